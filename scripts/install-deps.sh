@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, playing and testing VELLICOR needs.
+# Idempotent: when everything is present it does nothing (no apt-get update, no root needed).
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  g++ cmake make pkg-config
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev nlohmann-json3-dev
+  fonts-dejavu-core
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
+  clang libclang-rt-14-dev
+  xvfb xdotool x11-utils imagemagick
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  exit 0
+fi
+
+SUDO=()
+if [[ $(id -u) -ne 0 ]]; then
+  SUDO=(sudo)
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -q
+"${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,37 @@
+// Visual feedback that takes part in no collision: particles and rising texts. Plain values.
+#pragma once
+
+#include <string>
+
+#include "platform/canvas.h"
+#include "platform/font.h"
+#include "session/playfield.h"
+
+namespace vellicor {
+
+struct Particle {
+  double x, y;    // centre, window pixels
+  double vx, vy;  // displacement per frame; damped by 0.985 after each move
+  int life;       // frames left; removed at 0 or below
+  Rgb color;      // full colour; drawn darkened by life / 36
+  int radius;
+
+  void update();
+  void draw(Canvas& surface, Shake shake) const;
+};
+
+struct FloatingText {
+  std::string text;
+  double x, y;  // centre of the rendered text
+  double vy;    // negative: rises
+  int life;     // frames left; removed at 0 or below
+  Rgb color;    // full colour; drawn darkened by life / 45
+
+  void update();
+  void draw(Canvas& surface, const Font& font, Shake shake) const;
+};
+
+// `color` scaled toward black by `factor` clamped to [0, 1], each channel truncated.
+Rgb darken(Rgb color, double factor);
+
+}  // namespace vellicor

@@ -1,0 +1,53 @@
+// The application: the profile, the scene machine ("title", "story_select", "session") and at
+// most one story session.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/profile_store.h"
+#include "app/session_game.h"
+#include "platform/canvas.h"
+#include "platform/font.h"
+#include "platform/keyboard.h"
+#include "platform/random.h"
+#include "platform/window.h"
+
+namespace vellicor {
+
+class FrameClock;
+
+constexpr const char* STORY_LABEL = "Story 1 / Blue";
+
+class VellicorApp {
+ public:
+  VellicorApp(Canvas& screen, KeyboardSource& keyboard, Random& rng,
+              std::filesystem::path profile_path = PROFILE_PATH);
+
+  // The frame loop until a quit request: events, update, draw, present, pace.
+  void run(Window& window, FrameClock& clock);
+  // The scene machine for one frame; false only for a quit request.
+  bool update(const std::vector<InputEvent>& events);
+  void draw();
+  void begin_session();
+  void apply_volume();
+  bool action_pressed(const InputEvent& event, const std::string& action) const;
+  void draw_title();
+  void draw_story_select();
+
+  Canvas& screen;
+  KeyboardSource& keyboard;
+  Random& rng;
+  ProfileStore profile;
+  std::string scene = "title";
+  std::unique_ptr<SessionGame> session;
+  Font font_sm;     // "yu gothic ui" 22
+  Font font_md;     // 32 bold
+  Font font_lg;     // 56 bold
+  Font font_title;  // 96 bold
+  int tick = 0;     // frames drawn on the two front-end screens
+};
+
+}  // namespace vellicor

@@ -1,0 +1,44 @@
+// System fonts and text. Fonts are looked up by family name through fontconfig; when the family
+// is missing the platform's default font is used at the same size and weight. Text is SDL_ttf's
+// anti-aliased rendering in one colour on a transparent background, blended onto a canvas.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/canvas.h"
+
+namespace vellicor {
+
+struct TextSize {
+  int w = 0;
+  int h = 0;
+};
+
+class Font {
+ public:
+  // An unusable font: measures 0 x 0 and draws nothing.
+  Font();
+  // The family at the given pixel size and weight, or the default font. Never throws; if no font
+  // file can be opened at all the result is unusable (see above) rather than an error.
+  static Font load(const std::string& family, int size_px, bool bold);
+
+  bool usable() const;
+  // Size of the rendered text's rectangle.
+  TextSize measure(const std::string& utf8) const;
+
+  struct Impl;
+
+ private:
+  std::shared_ptr<Impl> impl_;
+  friend void draw_text(Canvas&, const Font&, const std::string&, Rgb, int, int);
+};
+
+// Text with the top-left corner of its rectangle at (x, y).
+void draw_text(Canvas& canvas, const Font& font, const std::string& utf8, Rgb color, int x, int y);
+// Text centred on (cx, cy): left edge cx - w / 2 and top cy - h / 2, halves rounded down. The
+// centre is first truncated toward zero to whole pixels.
+void draw_text_centered(Canvas& canvas, const Font& font, const std::string& utf8, Rgb color,
+                        double cx, double cy);
+
+}  // namespace vellicor

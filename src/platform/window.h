@@ -1,0 +1,58 @@
+// Platform start-up and shut-down, the game window, the frame's input events and presenting a
+// finished canvas.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/keyboard.h"
+
+namespace vellicor {
+
+struct InputEvent {
+  enum class Type { quit, key_down };
+  Type type = Type::quit;
+  KeyCode key = 0;  // key_down only
+
+  static InputEvent quit() { return {Type::quit, 0}; }
+  static InputEvent key_down(KeyCode k) { return {Type::key_down, k}; }
+};
+
+namespace platform {
+
+// Records the audio output format the game wants (44,100 Hz, signed 16-bit, stereo, 512-sample
+// buffer). Call before init(); the audio output opens later with this format.
+void request_audio_format();
+// Initialises video, audio, fonts and keyboard. False if video could not start.
+bool init();
+void shutdown();
+
+// All pending events, in arrival order, emptying the queue: quit requests and key-downs (key
+// repeats dropped). Everything else is discarded.
+std::vector<InputEvent> fetch_events();
+
+}  // namespace platform
+
+// An ordinary window (not full-screen, not resizable) that shows a canvas.
+class Window {
+ public:
+  // Opens the window; usable() is false when that failed.
+  Window(int width, int height, const std::string& caption);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  bool usable() const;
+  void set_caption(const std::string& caption);
+  // Copies the canvas (the window's size) to the window and shows it.
+  void present(const Canvas& frame);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vellicor

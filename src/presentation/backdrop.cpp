@@ -1,0 +1,7 @@
+#include "presentation/backdrop.h"
+
+namespace vellicor {
+
+void draw_builtin_background(Canvas&, int, Shake) {}  // TODO(story/hud/backdrop)
+
+}  // namespace vellicor

@@ -1,0 +1,36 @@
+// The six sound effects, synthesised in memory from sine waves and noise when a session is made.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/random.h"
+
+namespace vellicor {
+
+class SoundBank {
+ public:
+  // Opens the audio output if it is not open yet and synthesises the six sounds in order. Never
+  // fails: an audio error sets `enabled` false and leaves the remaining slots empty.
+  explicit SoundBank(Random& rng);
+
+  // Starts one (possibly overlapping) playback of `sound` when enabled and the slot is filled.
+  void play(const std::optional<Sound>& sound) const;
+
+  bool enabled = true;
+  std::optional<Sound> parry;
+  std::optional<Sound> parry_success;
+  std::optional<Sound> shoot;
+  std::optional<Sound> hit;
+  std::optional<Sound> damage;
+  std::optional<Sound> clear;
+
+  // Synthesis, exposed for tests: interleaved stereo 16-bit samples (every frame twice).
+  static std::vector<std::int16_t> tone(double freq, double sec, double amp);
+  static std::vector<std::int16_t> noise(Random& rng, double sec, double amp, double sine = 220.0);
+  static std::vector<std::int16_t> chord(const std::vector<double>& freqs, double sec, double amp);
+};
+
+}  // namespace vellicor

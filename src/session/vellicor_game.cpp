@@ -1,0 +1,214 @@
+#include "session/vellicor_game.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vellicor {
+
+namespace {
+
+// Keeps the members for which `keep` holds, in their order. The one removal pass of a frame.
+template <typename T, typename Keep>
+void keep_if(std::vector<T>& list, Keep keep) {
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const T& item) { return !keep(item); }),
+             list.end());
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
+}  // namespace
+
+VellicorGame::VellicorGame(Canvas& screen_, KeyboardSource& keyboard_, Random& rng_)
+    : screen(screen_),
+      keyboard(keyboard_),
+      rng(rng_),
+      sounds(rng_),
+      font_sm(Font::load("consolas", 18, false)),
+      font_md(Font::load("consolas", 28, true)),
+      font_lg(Font::load("yu gothic ui", 42, true)),
+      frame(0) {}
+
+void VellicorGame::initialise() {
+  high_score = load_high_score();
+  reset();
+}
+
+void VellicorGame::reset() {
+  player = Player();
+  enemy_projectiles.clear();
+  player_projectiles.clear();
+  enemies.clear();
+  lasers.clear();
+  particles.clear();
+  texts.clear();
+  waves.clear();
+  wave_index = -1;
+  wave_delay = 45;
+  victory_bonus = 0;
+  score = 0;
+  combo = 0;
+  combo_timer = 0;
+  graze = 0;
+  parry_chain = 0;
+  clear_bonus = 0;
+  state = "playing";
+  current_boss.reset();
+  just_pressed = JustPressed{};
+  prev_keys = PrevKeys{};
+}
+
+void VellicorGame::draw_background(Shake) {}
+
+void VellicorGame::update() {
+  // 1. Inputs, in every state.
+  const KeySnapshot keys = update_inputs();
+  // 2-3. Banner and combo timers.
+  if (banner_timer > 0) banner_timer -= 1;
+  if (combo_timer > 0) {
+    combo_timer -= 1;
+  } else {
+    combo = 0;
+  }
+  // 4. End states: only a held shoot control after a game over does anything (retry in place).
+  if (state != "playing") {
+    if (state == "gameover" && control_down(keys, "shoot")) reset();
+    return;
+  }
+  // 5. Ship.
+  for (Projectile& shot : player.update(keys, just_pressed, *this)) {
+    player_projectiles.push_back(std::move(shot));
+  }
+  // 6. Enemies; they append bullets and lasers. Index loop: the list itself does not change.
+  for (size_t i = 0; i < enemies.size(); ++i) {
+    if (enemies[i]->alive) enemies[i]->update(*this);
+  }
+  // 7. Projectiles, enemy list first: everything fired this update already moves.
+  for (Projectile& p : enemy_projectiles) {
+    if (p.alive) p.update();
+  }
+  for (Projectile& p : player_projectiles) {
+    if (p.alive) p.update();
+  }
+  // 8. Lasers.
+  for (LaserBeam& laser : lasers) {
+    if (laser.alive) laser.update();
+  }
+  // 9. Effects, unfiltered.
+  for (Particle& particle : particles) particle.update();
+  for (FloatingText& text : texts) text.update();
+  // 10-11. Contact rules.
+  handle_graze();
+  handle_collisions();
+  // 12. Removal, keeping each list's order.
+  keep_if(enemies, [](const std::shared_ptr<Enemy>& e) { return e->alive; });
+  keep_if(enemy_projectiles, [](const Projectile& p) { return p.alive; });
+  keep_if(player_projectiles, [](const Projectile& p) { return p.alive; });
+  keep_if(lasers, [](const LaserBeam& l) { return l.alive; });
+  keep_if(particles, [](const Particle& p) { return p.life > 0; });
+  keep_if(texts, [](const FloatingText& t) { return t.life > 0; });
+  // 13. Boss gone.
+  if (current_boss && !current_boss->alive) {
+    current_boss.reset();
+    sounds.play(sounds.clear);
+  }
+  // 14. Defeat.
+  if (player.hp <= 0) {
+    state = "gameover";
+    return;
+  }
+  // 15. Next wave, once no enemy and no laser is left; bullets in flight do not hold it back.
+  if (enemies.empty() && lasers.empty()) {
+    if (wave_delay > 0) {
+      wave_delay -= 1;
+    } else {
+      wave_delay = 72;
+      start_next_wave();
+    }
+  }
+}
+
+void VellicorGame::start_next_wave() {
+  wave_index += 1;
+  if (wave_index >= static_cast<int>(waves.size())) {
+    state = "victory";
+    sounds.play(sounds.clear);
+    victory_bonus = 5000 + clear_bonus;
+    score += victory_bonus;
+    if (score > high_score) {
+      high_score = score;
+      save_high_score();
+    }
+    return;
+  }
+  current_boss.reset();
+  char banner[32];
+  std::snprintf(banner, sizeof banner, "%02d/%02d", wave_index + 1, static_cast<int>(waves.size()));
+  banner_text = banner;
+  banner_sub.clear();
+  banner_timer = 120;
+  clear_bonus += 250;
+  // Copy the action: a spawn action may not rely on the list staying put while it runs.
+  const std::function<void()> spawn = waves[static_cast<size_t>(wave_index)];
+  spawn();
+}
+
+KeySnapshot VellicorGame::update_inputs() {
+  KeySnapshot keys = keyboard.snapshot();
+  const bool parry_held = control_down(keys, "parry");
+  const bool dash_held = control_down(keys, "dash");
+  just_pressed.parry = parry_held && !prev_keys.k;
+  just_pressed.dash = dash_held && !prev_keys.shift;
+  prev_keys.k = parry_held;
+  prev_keys.shift = dash_held;
+  return keys;
+}
+
+bool VellicorGame::control_down(const KeySnapshot& keys, const std::string& action) const {
+  for (const auto& [name, codes] : controls) {
+    if (name != action) continue;
+    for (KeyCode code : codes) {
+      if (keys.is_down(code)) return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+std::string VellicorGame::control_label(const std::string& action) const {
+  std::vector<std::string> names;
+  for (const auto& [name, codes] : controls) {
+    if (name != action) continue;
+    for (KeyCode code : codes) {
+      std::string key = upper(key_name(code));
+      if (std::find(names.begin(), names.end(), key) == names.end()) names.push_back(key);
+    }
+    break;
+  }
+  if (names.empty()) return upper(action);
+  std::string label;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) label += " / ";
+    label += names[i];
+  }
+  return label;
+}
+
+void VellicorGame::draw() {
+  const Shake shake{0, 0};
+  draw_background(shake);
+  for (const LaserBeam& laser : lasers) laser.draw(screen, shake);
+  for (const Projectile& p : enemy_projectiles) p.draw(screen, frame, shake);
+  for (const Projectile& p : player_projectiles) p.draw(screen, frame, shake);
+  for (const auto& enemy : enemies) enemy->draw(screen, shake);
+  for (const Particle& particle : particles) particle.draw(screen, shake);
+  player.draw(screen, shake);
+  for (const FloatingText& text : texts) text.draw(screen, font_sm, shake);
+  draw_ui();
+}
+
+}  // namespace vellicor

@@ -1,0 +1,123 @@
+// One run of the game: the ship, the current wave's enemies, every bullet, laser, particle and
+// text, the score with its combo, the waves and the end states. update() advances exactly one
+// frame; draw() paints the whole scene and the HUD. Nothing here reads the clock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "actors/effects.h"
+#include "actors/player.h"
+#include "actors/projectile.h"
+#include "enemies/enemy.h"
+#include "platform/canvas.h"
+#include "platform/font.h"
+#include "platform/keyboard.h"
+#include "platform/random.h"
+#include "presentation/sound_bank.h"
+#include "session/playfield.h"
+
+namespace vellicor {
+
+// Action name -> key codes bound to it, in the profile's order.
+using Controls = std::vector<std::pair<std::string, std::vector<KeyCode>>>;
+
+// Controls pressed in this update and not held in the previous one.
+struct JustPressed {
+  bool parry = false;
+  bool dash = false;
+};
+
+// Held state of the parry ("k") and dash ("shift") controls at the previous update.
+struct PrevKeys {
+  bool k = false;
+  bool shift = false;
+};
+
+// The combo multiplier: 1.0 + min(2.5, combo x 0.08), from 1.00 to 3.50 (reached at combo 32).
+double combo_multiplier(int combo);
+
+class VellicorGame {
+ public:
+  // Keeps `screen`, makes the sound bank and the fonts. Construction has a second phase,
+  // initialise(), that makes the hook calls (load_high_score, reset): a C++ base constructor
+  // cannot reach a derived override, so the most-derived constructor calls initialise().
+  VellicorGame(Canvas& screen, KeyboardSource& keyboard, Random& rng);
+  virtual ~VellicorGame() = default;
+  VellicorGame(const VellicorGame&) = delete;
+  VellicorGame& operator=(const VellicorGame&) = delete;
+
+  // --- hooks (the story session overrides them) ---------------------------------------------
+  virtual std::int64_t load_high_score() { return 0; }
+  virtual void save_high_score() {}
+  virtual void reset();  // the core reset: a new ship and every run field cleared
+  virtual void draw_background(Shake shake);
+  virtual void update();  // the core frame step
+
+  void draw();
+  void start_next_wave();
+  KeySnapshot update_inputs();
+  bool control_down(const KeySnapshot& keys, const std::string& action) const;
+  std::string control_label(const std::string& action) const;
+
+  // Scoring and contact rules.
+  void add_score(std::int64_t amount, double x, double y, const std::string& label = "");
+  void handle_graze();
+  void handle_collisions();
+
+  // Effect spawners.
+  void spawn_burst(double x, double y, Rgb color, int count, double speed);
+  void spawn_ring(double x, double y, Rgb color, int radius);
+
+  void draw_ui();
+
+  // --- kept across resets ------------------------------------------------------------------
+  Canvas& screen;
+  KeyboardSource& keyboard;
+  Random& rng;  // the program's one generator
+  SoundBank sounds;
+  Font font_sm;  // "consolas" 18
+  Font font_md;  // "consolas" 28 bold
+  Font font_lg;  // "yu gothic ui" 42 bold
+  int frame = 0;  // nothing advances it: every drawing that takes the session frame sees 0
+  std::int64_t high_score = 0;
+
+  // --- set by reset ------------------------------------------------------------------------
+  Player player;
+  std::vector<Projectile> enemy_projectiles;  // a bullet stays here after it is reflected
+  std::vector<Projectile> player_projectiles;
+  std::vector<std::shared_ptr<Enemy>> enemies;
+  std::vector<LaserBeam> lasers;
+  std::vector<Particle> particles;
+  std::vector<FloatingText> texts;
+  int wave_index = -1;  // wave last started; -1 before the first
+  int wave_delay = 45;  // updates to wait, with no enemy and no laser left, before the next wave
+  std::int64_t victory_bonus = 0;
+  std::int64_t score = 0;
+  int combo = 0;  // 0 to 99
+  int combo_timer = 0;
+  int graze = 0;
+  int parry_chain = 0;
+  std::int64_t clear_bonus = 0;  // +250 at every wave start
+  std::string state = "playing";  // "playing", "gameover" or "victory"
+  std::shared_ptr<Enemy> current_boss;
+  JustPressed just_pressed;
+  PrevKeys prev_keys;
+  std::vector<std::function<void()>> waves;  // one spawn action per wave
+
+  // --- set by the story session's reset ----------------------------------------------------
+  Controls controls;
+  std::string banner_text;
+  std::string banner_sub;
+  int banner_timer = 0;
+
+ protected:
+  // Second construction phase: high_score from the hook, then the reset hook.
+  void initialise();
+};
+
+}  // namespace vellicor

@@ -1,0 +1,55 @@
+// Headless fixtures: the game without a display or sound card. Everything a session or the
+// application needs from the platform, in memory: a window-sized canvas, a scripted keyboard, a
+// seeded generator and a temporary directory for profile.json.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/profile_store.h"
+#include "app/session_game.h"
+#include "platform/canvas.h"
+#include "platform/keyboard.h"
+#include "platform/random.h"
+#include "session/playfield.h"
+
+namespace vellicor::testing {
+
+// A fresh empty directory under the system's temporary directory, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path file(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Reads a whole file as bytes ("" when missing).
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// The platform pieces of one headless game.
+struct Headless {
+  explicit Headless(std::uint64_t seed = 1234);
+  Canvas screen{WIDTH, HEIGHT};
+  ScriptedKeyboard keyboard;
+  Random rng;
+  TempDir dir;
+  std::filesystem::path profile_path() const { return dir.file("profile.json"); }
+};
+
+// A story session over a profile in its own temporary directory.
+struct HeadlessSession : Headless {
+  explicit HeadlessSession(std::uint64_t seed = 1234);
+  ProfileStore profile;
+  std::unique_ptr<SessionGame> game;
+};
+
+}  // namespace vellicor::testing
