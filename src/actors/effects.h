@@ -34,4 +34,9 @@ struct FloatingText {
 // `color` scaled toward black by `factor` clamped to [0, 1], each channel truncated.
 Rgb darken(Rgb color, double factor);
 
+// A drawn coordinate: truncated toward zero to whole pixels. A real outside int's range (or NaN,
+// from a broken enemy path) cannot be cast, so it is first pinned far off screen, where every
+// draw and segment test clips it.
+int to_pixel(double v);
+
 }  // namespace vellicor

@@ -22,22 +22,22 @@ class Player {
 
   Player() = default;
 
-  double x = WIDTH * 0.5;    // centre, window pixels
+  double x = WIDTH * 0.5;  // centre, window pixels
   double y = HEIGHT - 110;
-  int radius = 16;           // body; grazes count within radius + 28
-  int hit_radius = 5;        // half the side of rect()
+  int radius = 16;     // body; grazes count within radius + 28
+  int hit_radius = 5;  // half the side of rect()
   int hp_max = 12;
-  int hp = 12;               // never below 0
-  int parry_timer = 0;       // frames left in the open parry window
-  int parry_cooldown = 0;    // frames to wait, counted after a window has closed
-  int parry_recast = 0;      // frames to wait, counted from the start of the last parry
-  int parry_window = 13;     // length of a new window
-  int shot_cooldown = 0;     // frames until the next volley
-  int dash_cooldown = 0;     // frames until the next dash
-  int invuln = 0;            // frames of invulnerability left
-  bool focus = false;        // focus control held at the last update
+  int hp = 12;                    // never below 0
+  int parry_timer = 0;            // frames left in the open parry window
+  int parry_cooldown = 0;         // frames to wait, counted after a window has closed
+  int parry_recast = 0;           // frames to wait, counted from the start of the last parry
+  int parry_window = 13;          // length of a new window
+  int shot_cooldown = 0;          // frames until the next volley
+  int dash_cooldown = 0;          // frames until the next dash
+  int invuln = 0;                 // frames of invulnerability left
+  bool focus = false;             // focus control held at the last update
   std::vector<TrailPoint> trail;  // after-images, oldest first
-  Vec2 dir{0.0, -1.0};       // unit vector of the last direction moved; the dash direction
+  Vec2 dir{0.0, -1.0};            // unit vector of the last direction moved; the dash direction
   double speed_scale = 1.0;
   double focus_scale = 1.0;
   int shot_damage = 1;

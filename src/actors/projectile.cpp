@@ -1,32 +1,153 @@
 #include "actors/projectile.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "actors/effects.h"
 #include "enemies/enemy.h"
 
 namespace vellicor {
 
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+// A projectile is given up only once it is this far outside the playfield, so bullets that
+// swing out and back (and their glow) never vanish at the visible edge.
+constexpr int AREA_MARGIN = 120;
+constexpr double AREA_LEFT = PLAYFIELD_LEFT - AREA_MARGIN;      // 260
+constexpr double AREA_RIGHT = PLAYFIELD_RIGHT + AREA_MARGIN;    // 1020
+constexpr double AREA_TOP = PLAYFIELD_TOP - AREA_MARGIN;        // -96
+constexpr double AREA_BOTTOM = PLAYFIELD_BOTTOM + AREA_MARGIN;  // 816
+
+constexpr double REFLECT_MIN_SPEED = 9.5;  // px per frame
+constexpr double REFLECT_SPEED_FACTOR = 1.7;
+constexpr int REFLECT_EXTRA_DAMAGE = 3;
+constexpr Rgb REFLECTED_COLOR{130, 250, 255};
+
+constexpr Rgb WARNING_COLOR{255, 200, 200};
+constexpr Rgb BEAM_OUTER{255, 110, 110};
+constexpr Rgb BEAM_MIDDLE{255, 220, 220};
+constexpr Rgb BEAM_CORE{255, 255, 255};
+
+struct Segment {
+  int x1, y1, x2, y2;
+};
+
+// Origin at the owner's position as it stands now, far end `length` px along the angle; every
+// coordinate truncated toward zero. A dead owner's position no longer changes, so its beams keep
+// burning from where it died.
+Segment beam_segment(const Enemy& owner, double angle_deg, int length, Shake shake) {
+  const double rad = angle_deg * PI / 180.0;
+  return {to_pixel(owner.x + shake.x), to_pixel(owner.y + shake.y),
+          to_pixel(owner.x + std::cos(rad) * length + shake.x),
+          to_pixel(owner.y + std::sin(rad) * length + shake.y)};
+}
+
+}  // namespace
+
 const char* team_name(Team team) {
   switch (team) {
-    case Team::player: return "player";
-    case Team::enemy: return "enemy";
-    case Team::reflected: return "reflected";
+    case Team::player:
+      return "player";
+    case Team::enemy:
+      return "enemy";
+    case Team::reflected:
+      return "reflected";
   }
   return "";
 }
 
 Projectile::Projectile(double x_, double y_, double vx_, double vy_, int radius_, int damage_,
                        Team team_, Rgb color_, std::shared_ptr<Enemy> source_)
-    : x(x_), y(y_), vx(vx_), vy(vy_), radius(radius_), damage(damage_), team(team_),
-      color(color_), source(std::move(source_)) {}
-void Projectile::update() {}                      // TODO(actors)
-void Projectile::reflect_toward(double, double) {}  // TODO(actors)
-void Projectile::draw(Canvas&, int, Shake) const {}  // TODO(actors)
+    : x(x_),
+      y(y_),
+      vx(vx_),
+      vy(vy_),
+      radius(radius_),
+      damage(damage_),
+      team(team_),
+      color(color_),
+      source(std::move(source_)) {}
 
-LaserBeam::LaserBeam(std::shared_ptr<Enemy> owner_, double angle_deg_, int width_,
-                     int warn_frames, int active_frames_)
-    : owner(std::move(owner_)), angle_deg(angle_deg_), width(width_),
-      timer(warn_frames + active_frames_), active_frames(active_frames_) {}
-void LaserBeam::update() {}                         // TODO(actors)
-bool LaserBeam::collides(IRect) const { return false; }  // TODO(actors)
-void LaserBeam::draw(Canvas&, Shake) const {}       // TODO(actors)
+void Projectile::update() {
+  x += vx;
+  y += vy;
+  age += 1;
+  // Strict comparisons: a bullet exactly on the grown edge is still in.
+  if (x < AREA_LEFT || x > AREA_RIGHT || y < AREA_TOP || y > AREA_BOTTOM || age > max_age) {
+    alive = false;
+  }
+}
+
+void Projectile::reflect_toward(double tx, double ty) {
+  const Vec2 up{0.0, -1.0};
+  Vec2 dir = normalize(tx - x, ty - y, up);
+  // A target at a non-finite position (a broken enemy path) must not poison the bullet.
+  if (!std::isfinite(dir.x) || !std::isfinite(dir.y)) dir = up;
+  const double speed = std::max(REFLECT_MIN_SPEED, REFLECT_SPEED_FACTOR * std::hypot(vx, vy));
+  vx = dir.x * speed;
+  vy = dir.y * speed;
+  team = Team::reflected;
+  damage += REFLECT_EXTRA_DAMAGE;
+  color = REFLECTED_COLOR;
+  // Position, radius, source, age and grazed stay: the age limit counts from the firing.
+}
+
+void Projectile::draw(Canvas& surface, int frame, Shake shake) const {
+  const double pulse = 0.65 + 0.35 * std::sin(frame * 0.16 + age * 0.25);  // 0.3 .. 1.0
+  const int glow = static_cast<int>(radius * 2.1);
+  const int alpha = static_cast<int>(55 * pulse);  // 16 .. 55
+  // The glow is a disc of radius `glow` centred on a (2 glow + 4)-px transparent layer, whose
+  // top-left corner lands at the truncated (x - glow - 2, y - glow - 2). blend_circle gives the
+  // same pixels without making the layer, so place the disc where the layer would put it.
+  const int layer_x = to_pixel(x - glow - 2 + shake.x);
+  const int layer_y = to_pixel(y - glow - 2 + shake.y);
+  surface.blend_circle(layer_x + glow + 2, layer_y + glow + 2, glow,
+                       Rgba(color.r, color.g, color.b, alpha));
+  const int cx = to_pixel(x + shake.x);
+  const int cy = to_pixel(y + shake.y);
+  surface.fill_circle(cx, cy, radius, color);
+  surface.fill_circle(cx, cy, std::max(1, radius / 2), Rgb{255, 255, 255});
+}
+
+LaserBeam::LaserBeam(std::shared_ptr<Enemy> owner_, double angle_deg_, int width_, int warn_frames,
+                     int active_frames_)
+    : owner(std::move(owner_)),
+      angle_deg(angle_deg_),
+      width(width_),
+      timer(warn_frames + active_frames_),
+      active_frames(active_frames_) {}
+
+void LaserBeam::update() {
+  timer -= 1;
+  if (timer <= 0) alive = false;
+}
+
+bool LaserBeam::collides(IRect rect) const {
+  if (!owner) return false;  // a beam without an origin burns nowhere
+  const Segment s = beam_segment(*owner, angle_deg, length, Shake{});
+  // The margin is the full width for the whole active phase, though the drawn beam narrows.
+  return segment_hits_rect(inflate(rect, 2 * width, 2 * width), s.x1, s.y1, s.x2, s.y2);
+}
+
+int LaserBeam::drawn_width() const {
+  const double share = static_cast<double>(timer) / std::max(1, active_frames);
+  return std::max(5, static_cast<int>(width * share));
+}
+
+void LaserBeam::draw(Canvas& surface, Shake shake) const {
+  if (!owner) return;
+  const Segment s = beam_segment(*owner, angle_deg, length, shake);
+  if (!active()) {
+    surface.line(s.x1, s.y1, s.x2, s.y2, 2, WARNING_COLOR);
+    return;
+  }
+  const int w = drawn_width();
+  surface.line(s.x1, s.y1, s.x2, s.y2, w + 10, BEAM_OUTER);
+  surface.line(s.x1, s.y1, s.x2, s.y2, w, BEAM_MIDDLE);
+  surface.line(s.x1, s.y1, s.x2, s.y2, std::max(1, w / 3), BEAM_CORE);
+}
 
 }  // namespace vellicor

@@ -16,8 +16,8 @@ enum class Team { player, enemy, reflected };
 const char* team_name(Team team);  // "player", "enemy", "reflected"
 
 struct Projectile {
-  Projectile(double x, double y, double vx, double vy, int radius, int damage, Team team,
-             Rgb color, std::shared_ptr<Enemy> source = nullptr);
+  Projectile(double x, double y, double vx, double vy, int radius, int damage, Team team, Rgb color,
+             std::shared_ptr<Enemy> source = nullptr);
 
   double x, y;    // centre, window pixels
   double vx, vy;  // displacement per frame, pixels
@@ -61,6 +61,9 @@ struct LaserBeam {
   void update();
   // Whether the centre line crosses `rect` grown by 2 x width each way (keeping its centre).
   bool collides(IRect rect) const;
+  // Thickness of the middle line while active: width scaled by the share of the active phase
+  // left, never below 5 px (18 at the start of a boss beam, 5 from timer 7 down).
+  int drawn_width() const;
   void draw(Canvas& surface, Shake shake) const;
 };
 
