@@ -32,11 +32,11 @@ class Enemy : public std::enable_shared_from_this<Enemy> {
   // `center_x`) through `map`. The story uses it to move window x into the playfield.
   virtual void remap_horizontal(double (*map)(double));
 
-  double x, y;      // centre, window pixels; rewritten by every update from the type's path
-  int radius;       // collision radius
-  int hp;           // dead at 0 or below (can go negative)
+  double x, y;  // centre, window pixels; rewritten by every update from the type's path
+  int radius;   // collision radius
+  int hp;       // dead at 0 or below (can go negative)
   int hp_max;
-  int score;        // base score of a kill
+  int score;  // base score of a kill
   bool alive = true;
   int time = 0;       // updates since creation; drives the path
   int hit_flash = 0;  // frames of white body flash left

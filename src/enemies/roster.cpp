@@ -1,58 +1,265 @@
 #include "enemies/roster.h"
 
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
 #include "session/vellicor_game.h"
 
 namespace vellicor {
-// TODO(enemies): paths, volleys and drawings.
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+constexpr double DEG = PI / 180.0;
+constexpr Rgb WHITE{255, 255, 255};
+
+// Steps 3 to 5 of every type's update after the path: a stunned enemy keeps its countdown where
+// it stands; otherwise `fire` counts down and the volley is due once it reaches 0.
+bool volley_due(const Enemy& enemy, int& fire) {
+  if (enemy.stun > 0) return false;
+  fire -= 1;
+  return fire <= 0;
+}
+
+// The shooter as a bullet's `source`. An enemy not owned by a shared_ptr (a hand-built one in a
+// tool or test) gives none, and its bullets are reflected back along their own path.
+std::shared_ptr<Enemy> source_of(Enemy& enemy) {
+  return enemy.weak_from_this().lock();
+}
+
+// One enemy bullet from the shooter's centre: direction in degrees, speed in px per frame.
+void shoot(VellicorGame& game, const std::shared_ptr<Enemy>& source, double x, double y,
+           double direction, double speed, int radius, Rgb color) {
+  const Vec2 v = vec_from_angle(direction, speed);
+  game.enemy_projectiles.emplace_back(x, y, v.x, v.y, radius, 1, Team::enemy, color, source);
+}
+
+double aim_at_ship(const Enemy& enemy, const VellicorGame& game) {
+  return angle_to(enemy.x, enemy.y, game.player.x, game.player.y);
+}
+
+// A ring of `count` shots, shot k at base + 360 k / count, wrapped into [0, 360).
+void ring(VellicorGame& game, Enemy& enemy, int count, double base, double speed, int radius,
+          Rgb color) {
+  const std::shared_ptr<Enemy> source = source_of(enemy);
+  const double step = 360.0 / count;
+  for (int k = 0; k < count; ++k) {
+    shoot(game, source, enemy.x, enemy.y, wrap_degrees(base + step * k), speed, radius, color);
+  }
+}
+
+Rgba body(Rgb normal, int hit_flash) {
+  return hit_flash > 0 ? WHITE : normal;
+}
+
+int px(double v, int offset) {
+  return static_cast<int>(v + offset);
+}  // truncates toward zero
+
+// Vertices (dx, dy) about the enemy's centre, shifted by the screen offset, kept real.
+std::vector<PointF> shape(const Enemy& e, Shake s, std::initializer_list<PointF> offsets) {
+  std::vector<PointF> pts;
+  pts.reserve(offsets.size());
+  for (PointF o : offsets) pts.push_back({e.x + o.x + s.x, e.y + o.y + s.y});
+  return pts;
+}
+
+}  // namespace
+
+// --- SnowDrifter ---------------------------------------------------------------------------
 
 SnowDrifter::SnowDrifter(double x_, double y_, Random& rng)
     : Enemy(x_, y_, 18, 4, 150), ax(x_), ay(y_), fire(rng.randint(40, 80)) {}
-void SnowDrifter::update(VellicorGame& game) { Enemy::update(game); }
-void SnowDrifter::draw(Canvas&, Shake) const {}
+
+void SnowDrifter::update(VellicorGame& game) {
+  Enemy::update(game);
+  x = ax + std::cos(0.05 * time) * 30;
+  y = ay + std::sin(0.08 * time) * 16;
+  if (!volley_due(*this, fire)) return;
+  shoot(game, source_of(*this), x, y, aim_at_ship(*this, game), 4.0, 9, {255, 240, 160});
+  fire = 90;
+}
+
+void SnowDrifter::draw(Canvas& surface, Shake s) const {
+  const std::vector<PointF> diamond = shape(*this, s, {{0, -18}, {18, 0}, {0, 18}, {-18, 0}});
+  surface.fill_polygon(diamond, tell() ? WHITE : body({170, 230, 255}, hit_flash));
+  surface.polygon_outline(diamond, 2, Rgb{60, 120, 170});
+  surface.fill_circle(px(x, s.x), px(y, s.y), 5, Rgb{255, 120, 120});
+  draw_bar(surface, s);
+}
+
 void SnowDrifter::remap_horizontal(double (*map)(double)) {
   Enemy::remap_horizontal(map);
   ax = map(ax);
 }
 
+// --- ShieldNode ----------------------------------------------------------------------------
+
 ShieldNode::ShieldNode(double x_, double y_, double phase_)
     : Enemy(x_, y_, 24, 10, 360), center_x(x_), center_y(y_), phase(phase_), fire(24) {}
-void ShieldNode::update(VellicorGame& game) { Enemy::update(game); }
-void ShieldNode::draw(Canvas&, Shake) const {}
+
+void ShieldNode::update(VellicorGame& game) {
+  Enemy::update(game);
+  x = center_x + std::cos(0.032 * time + phase) * 72;
+  y = center_y + std::sin(0.032 * time + phase) * 72;
+  if (!volley_due(*this, fire)) return;
+  const std::shared_ptr<Enemy> source = source_of(*this);
+  const double aim = aim_at_ship(*this, game);
+  for (double offset : {-22.0, 22.0}) {
+    shoot(game, source, x, y, aim + offset, 4.4, 9, {150, 220, 255});
+  }
+  fire = 50;
+}
+
+void ShieldNode::draw(Canvas& surface, Shake s) const {
+  const int cx = px(x, s.x);
+  const int cy = px(y, s.y);
+  surface.fill_circle(cx, cy, radius, body({70, 110, 140}, hit_flash));
+  surface.circle_outline(cx, cy, radius, 3, Rgb{180, 240, 255});
+  surface.fill_circle(cx, cy, 7, WHITE);
+  draw_bar(surface, s);
+}
+
 void ShieldNode::remap_horizontal(double (*map)(double)) {
   Enemy::remap_horizontal(map);
   center_x = map(center_x);
 }
 
+// --- ArcCaster -----------------------------------------------------------------------------
+
 ArcCaster::ArcCaster(double x_, double y_) : Enemy(x_, y_, 20, 6, 260), ax(x_), ay(y_), fire(34) {}
-void ArcCaster::update(VellicorGame& game) { Enemy::update(game); }
-void ArcCaster::draw(Canvas&, Shake) const {}
+
+void ArcCaster::update(VellicorGame& game) {
+  Enemy::update(game);
+  x = ax + std::cos(0.022 * time) * 48;
+  y = ay + std::sin(0.045 * time) * 20;
+  if (!volley_due(*this, fire)) return;
+  // Not aimed: the fan turns 11 degrees per frame of the enemy's life.
+  const std::shared_ptr<Enemy> source = source_of(*this);
+  const double centre = 11.0 * time;
+  for (double offset : {-42.0, -21.0, 0.0, 21.0, 42.0}) {
+    shoot(game, source, x, y, wrap_degrees(centre + offset), 3.8, 9, {160, 230, 255});
+  }
+  fire = 62;
+}
+
+void ArcCaster::draw(Canvas& surface, Shake s) const {
+  const std::vector<PointF> pentagon =
+      shape(*this, s, {{0, -20}, {18, -4}, {8, 18}, {-8, 18}, {-18, -4}});
+  surface.fill_polygon(pentagon, body({70, 110, 150}, hit_flash));
+  surface.polygon_outline(pentagon, 2, Rgb{180, 240, 255});
+  draw_bar(surface, s);
+}
+
 void ArcCaster::remap_horizontal(double (*map)(double)) {
   Enemy::remap_horizontal(map);
   ax = map(ax);
 }
 
+// --- PetalWeaver ---------------------------------------------------------------------------
+
 PetalWeaver::PetalWeaver(double x_, double y_, double phase_)
     : Enemy(x_, y_, 22, 8, 320), ax(x_), ay(y_), phase(phase_), fire(24), spin(phase_ * 90) {}
-void PetalWeaver::update(VellicorGame& game) { Enemy::update(game); }
-void PetalWeaver::draw(Canvas&, Shake) const {}
+
+void PetalWeaver::update(VellicorGame& game) {
+  Enemy::update(game);
+  x = ax + std::cos(0.02 * time + phase) * 70;
+  y = ay + std::sin(0.03 * time + phase) * 26;
+  if (!volley_due(*this, fire)) return;
+  // The second ring sits half a gap (18 degrees) over and flies a little faster.
+  ring(game, *this, 10, spin, 3.3, 8, {180, 235, 255});
+  ring(game, *this, 10, spin + 18, 3.3 + 18 * 0.02, 8, {220, 190, 255});
+  spin = wrap_degrees(spin + 11);
+  fire = 58;
+}
+
+void PetalWeaver::draw(Canvas& surface, Shake s) const {
+  const int cx = px(x, s.x);
+  const int cy = px(y, s.y);
+  surface.fill_circle(cx, cy, radius, body({70, 110, 160}, hit_flash));
+  for (int k = 0; k < 4; ++k) {
+    const double a = (3.0 * time + 90.0 * k) * DEG;
+    surface.fill_circle(px(x + std::cos(a) * 18, s.x), px(y + std::sin(a) * 18, s.y), 5,
+                        Rgb{215, 245, 255});
+  }
+  surface.fill_circle(cx, cy, 6, Rgb{245, 250, 255});
+  draw_bar(surface, s);
+}
+
 void PetalWeaver::remap_horizontal(double (*map)(double)) {
   Enemy::remap_horizontal(map);
   ax = map(ax);
 }
 
+// --- LanceArray ----------------------------------------------------------------------------
+
 LanceArray::LanceArray(double x_, double y_)
     : Enemy(x_, y_, 24, 12, 440), ax(x_), ay(y_), fire(18), mode(0) {}
-void LanceArray::update(VellicorGame& game) { Enemy::update(game); }
-void LanceArray::draw(Canvas&, Shake) const {}
+
+void LanceArray::update(VellicorGame& game) {
+  Enemy::update(game);
+  // Sine for x and cosine for y: it starts at the anchor's x and sweeps sideways.
+  x = ax + std::sin(0.017 * time) * 96;
+  y = ay + std::cos(0.031 * time) * 18;
+  if (!volley_due(*this, fire)) return;
+  const std::shared_ptr<Enemy> source = source_of(*this);
+  if (mode == 0) {
+    const double aim = aim_at_ship(*this, game);
+    for (double offset : {-40.0, -28.0, -16.0, -8.0, 0.0, 8.0, 16.0, 28.0, 40.0}) {
+      shoot(game, source, x, y, aim + offset, 5.2, 8, {255, 180, 160});
+    }
+    fire = 42;
+  } else {
+    for (int k = 0; k < 12; ++k) {
+      const double speed = k % 2 == 0 ? 3.2 : 4.4;
+      shoot(game, source, x, y, wrap_degrees(9.0 * time + 30.0 * k), speed, 9, {255, 150, 190});
+    }
+    fire = 56;
+  }
+  mode = 1 - mode;
+}
+
+void LanceArray::draw(Canvas& surface, Shake s) const {
+  const std::vector<PointF> pentagon =
+      shape(*this, s, {{0, -22}, {22, -6}, {16, 18}, {-16, 18}, {-22, -6}});
+  surface.fill_polygon(pentagon, body({120, 64, 74}, hit_flash));
+  surface.polygon_outline(pentagon, 2, Rgb{255, 200, 210});
+  surface.fill_circle(px(x, s.x), px(y, s.y), 6, Rgb{255, 242, 248});
+  draw_bar(surface, s);
+}
+
 void LanceArray::remap_horizontal(double (*map)(double)) {
   Enemy::remap_horizontal(map);
   ax = map(ax);
 }
 
+// --- BlueNova ------------------------------------------------------------------------------
+
 BlueNova::BlueNova(double x_, double y_, Random& rng)
     : Enemy(x_, y_, 20, 7, 240), ax(x_), ay(y_), fire(24), spin(rng.uniform(0.0, 360.0)) {}
-void BlueNova::update(VellicorGame& game) { Enemy::update(game); }
-void BlueNova::draw(Canvas&, Shake) const {}
+
+void BlueNova::update(VellicorGame& game) {
+  Enemy::update(game);
+  x = ax + std::cos(0.03 * time) * 44;
+  y = ay + std::sin(0.04 * time) * 18;
+  if (!volley_due(*this, fire)) return;
+  ring(game, *this, 10, spin, 3.5, 8, {150, 220, 255});
+  ring(game, *this, 10, spin + 18, 4.2, 8, {150, 220, 255});
+  spin = wrap_degrees(spin + 12);
+  fire = 54;
+}
+
+void BlueNova::draw(Canvas& surface, Shake s) const {
+  const int cx = px(x, s.x);
+  const int cy = px(y, s.y);
+  surface.fill_circle(cx, cy, radius, body({56, 94, 150}, hit_flash));
+  surface.circle_outline(cx, cy, radius, 3, Rgb{180, 236, 255});
+  surface.fill_circle(cx, cy, 5, Rgb{235, 248, 255});
+  draw_bar(surface, s);
+}
+
 void BlueNova::remap_horizontal(double (*map)(double)) {
   Enemy::remap_horizontal(map);
   ax = map(ax);

@@ -15,6 +15,9 @@ class SnowDrifter final : public Enemy {
   void update(VellicorGame& game) override;
   void draw(Canvas& surface, Shake shake) const override;
   void remap_horizontal(double (*map)(double)) override;
+  // The tell before a shot: the body is drawn white while this holds (the 13 drawn frames
+  // before the shot, never while stunned).
+  bool tell() const { return fire < 14 && stun == 0; }
 
   double ax, ay;  // anchor
   int fire;       // frames until the next volley; halts while stunned
@@ -56,7 +59,7 @@ class PetalWeaver final : public Enemy {
   double ax, ay;
   double phase;  // radians on the path; 90 x phase is the first spin
   int fire;
-  double spin;   // degrees, in [0, 360)
+  double spin;  // degrees, in [0, 360)
 };
 
 // A dark red pentagon sweeping sideways; alternates an aimed nine-shot spread with a ring.
