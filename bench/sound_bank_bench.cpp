@@ -1,0 +1,63 @@
+// Making a sound bank: all six sounds, 45,864 sample frames, synthesised and handed to the mixer.
+// It happens inside the frame that starts every new session, so each figure also gives its share
+// of the 16.7 ms frame ("frame_share", 1.0 = a whole frame). Beside it, the synthesis alone, to
+// show what the audio layer adds. Results and the command: docs/performance.md, "Sound".
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "platform/audio.h"
+#include "platform/random.h"
+#include "presentation/sound_bank.h"
+#include "session/playfield.h"
+
+namespace vellicor {
+namespace {
+
+// Seconds per iteration divided by the seconds of one frame.
+benchmark::Counter frame_share() {
+  return benchmark::Counter(
+      1.0 / FPS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_SoundBankConstruct(benchmark::State& state) {
+  Random rng(42);
+  if (!audio::ensure_open()) {
+    state.SkipWithError("no audio output (the dummy driver did not open)");
+    return;
+  }
+  for (auto _ : state) {
+    SoundBank bank(rng);
+    benchmark::DoNotOptimize(bank.enabled);
+  }
+  state.counters["frame_share"] = frame_share();
+  state.counters["frames"] = 45864;
+}
+BENCHMARK(BM_SoundBankConstruct)->Unit(benchmark::kMillisecond);
+
+void BM_SynthesisOnly(benchmark::State& state) {
+  Random rng(42);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SoundBank::tone(900.0, 0.1, 0.3).data());
+    benchmark::DoNotOptimize(SoundBank::chord({880.0, 1320.0}, 0.22, 0.24).data());
+    benchmark::DoNotOptimize(SoundBank::noise(rng, 0.05, 0.22, 220.0).data());
+    benchmark::DoNotOptimize(SoundBank::noise(rng, 0.08, 0.25, 360.0).data());
+    benchmark::DoNotOptimize(SoundBank::tone(120.0, 0.14, 0.35).data());
+    benchmark::DoNotOptimize(SoundBank::chord({440.0, 660.0, 880.0}, 0.45, 0.18).data());
+  }
+  state.counters["frame_share"] = frame_share();
+}
+BENCHMARK(BM_SynthesisOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vellicor
+
+int main(int argc, char** argv) {
+  // Real mixing, no sound card: the dummy driver consumes the stream like a device would.
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
