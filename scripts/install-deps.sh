@@ -12,6 +12,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick
+  libx11-dev
 )
 
 missing=()

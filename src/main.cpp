@@ -1,4 +1,33 @@
 // Entry point: platform up, VellicorApp, run, platform down.
 #include "app/vellicor_app.h"
+#include "platform/canvas.h"
+#include "platform/frame_clock.h"
+#include "platform/keyboard.h"
+#include "platform/random.h"
+#include "platform/window.h"
+#include "session/playfield.h"
 
-int main() { return 0; }  // TODO(spine)
+int main() {
+  using namespace vellicor;
+  // The audio format must be asked for before the platform starts.
+  platform::request_audio_format();
+  if (!platform::init()) return 1;
+  int status = 0;
+  {
+    // Everything that holds platform resources (window, fonts, sounds) goes before shutdown.
+    Window window(WIDTH, HEIGHT, "VELLICOR TRIAL");
+    if (window.usable()) {
+      window.set_caption("VELLICOR TRIAL");
+      FrameClock clock(FPS);
+      Canvas screen(WIDTH, HEIGHT);
+      SdlKeyboard keyboard;
+      Random rng = Random::from_entropy();
+      VellicorApp app(screen, keyboard, rng);
+      app.run(window, clock);
+    } else {
+      status = 1;  // no display to open a window on
+    }
+  }
+  platform::shutdown();
+  return status;
+}

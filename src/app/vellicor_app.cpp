@@ -1,27 +1,124 @@
 #include "app/vellicor_app.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "app/runtime_paths.h"
+#include "platform/audio.h"
 #include "platform/frame_clock.h"
 
 namespace vellicor {
-// TODO(spine): the scene machine.
 
 // Worked out once, when the program starts, before the platform is initialised.
 const std::filesystem::path PROFILE_PATH = app_data_path("profile.json");
 
 VellicorApp::VellicorApp(Canvas& screen_, KeyboardSource& keyboard_, Random& rng_,
                          std::filesystem::path profile_path)
-    : screen(screen_), keyboard(keyboard_), rng(rng_), profile(std::move(profile_path)),
+    : screen(screen_),
+      keyboard(keyboard_),
+      rng(rng_),
+      profile(std::move(profile_path)),
       font_sm(Font::load("yu gothic ui", 22, false)),
       font_md(Font::load("yu gothic ui", 32, true)),
       font_lg(Font::load("yu gothic ui", 56, true)),
       font_title(Font::load("yu gothic ui", 96, true)) {}
 
-void VellicorApp::run(Window&, FrameClock&) {}
-bool VellicorApp::update(const std::vector<InputEvent>&) { return true; }
-void VellicorApp::draw() {}
-void VellicorApp::begin_session() {}
-void VellicorApp::apply_volume() {}
-bool VellicorApp::action_pressed(const InputEvent&, const std::string&) const { return false; }
+void VellicorApp::run(Window& window, FrameClock& clock) {
+  for (;;) {
+    const std::vector<InputEvent> events = platform::fetch_events();
+    const bool keep_running = update(events);
+    // The frame that brings the quit request is still drawn, shown and paced once.
+    draw();
+    window.present(screen);
+    clock.tick();
+    if (!keep_running) return;
+  }
+}
+
+bool VellicorApp::update(const std::vector<InputEvent>& events) {
+  // A quit request anywhere in the frame wins over every key, whatever the order.
+  for (const InputEvent& event : events) {
+    if (event.type == InputEvent::Type::quit) return false;
+  }
+  // The first event that changes the scene ends the frame's update: the rest are dropped and the
+  // session is not advanced in this frame.
+  for (const InputEvent& event : events) {
+    if (event.type != InputEvent::Type::key_down) continue;
+    if (scene == "title") {
+      scene = "story_select";
+      return true;
+    }
+    if (scene == "story_select") {
+      if (event.key == keys::ESCAPE) {
+        scene = "title";
+        return true;
+      }
+      // Only the main Return key and Space: the keypad's Enter is another key code.
+      if (event.key == keys::RETURN || event.key == keys::SPACE) {
+        begin_session();
+        return true;
+      }
+      continue;
+    }
+    if (scene == "session") {
+      // Escape first, so that it keeps its meaning even when the shoot binding holds it too.
+      if (event.key == keys::ESCAPE) {
+        session.reset();  // dropped unsaved: the session writes the profile itself, when it must
+        scene = "story_select";
+        return true;
+      }
+      if (session && session->finished && action_pressed(event, "shoot")) {
+        const bool game_over = session->result == "gameover";
+        // Drop the old session before building the next: its sounds go before new ones are made.
+        session.reset();
+        if (game_over) {
+          begin_session();
+        } else {
+          scene = "story_select";
+        }
+        return true;
+      }
+    }
+  }
+  if (scene == "session" && session) session->update();
+  return true;
+}
+
+void VellicorApp::draw() {
+  if (scene == "title") {
+    draw_title();
+  } else if (scene == "story_select") {
+    draw_story_select();
+  } else if (scene == "session" && session) {
+    session->draw();
+  }
+}
+
+void VellicorApp::begin_session() {
+  // Builds a fresh sound bank, so the six sounds are synthesised again on every road here.
+  session = std::make_unique<SessionGame>(screen, keyboard, rng, profile);
+  apply_volume();
+  scene = "session";
+}
+
+void VellicorApp::apply_volume() {
+  if (!session) return;
+  // Anything but a number in the file gives the default; Sound::set_volume clamps to [0, 1].
+  const double volume = profile_real(profile.data, "volume", 0.8);
+  SoundBank& bank = session->sounds;
+  for (std::optional<Sound>* slot :
+       {&bank.parry, &bank.parry_success, &bank.shoot, &bank.hit, &bank.damage, &bank.clear}) {
+    // A slot is empty when the audio output could not open; it is skipped.
+    if (slot->has_value()) (*slot)->set_volume(volume);
+  }
+}
+
+bool VellicorApp::action_pressed(const InputEvent& event, const std::string& action) const {
+  if (event.type != InputEvent::Type::key_down) return false;
+  // Resolved afresh at every call, so a binding changed in the profile takes effect at once.
+  const std::vector<KeyCode> codes = profile.action_keycodes(action);
+  return std::find(codes.begin(), codes.end(), event.key) != codes.end();
+}
 
 }  // namespace vellicor

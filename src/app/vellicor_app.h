@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/window.h"
+#include "presentation/backdrop.h"
 
 namespace vellicor {
 
@@ -48,6 +49,7 @@ class VellicorApp {
   Font font_lg;     // 56 bold
   Font font_title;  // 96 bold
   int tick = 0;     // frames drawn on the two front-end screens
+  Backdrop backdrop;  // the front-end screens' backdrop and veil, kept between their frames
 };
 
 }  // namespace vellicor

@@ -1,19 +1,132 @@
 #include "platform/window.h"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/audio.h"
+
 namespace vellicor {
 
 namespace platform {
-void request_audio_format() {}
-bool init() { return true; }
-void shutdown() {}
-std::vector<InputEvent> fetch_events() { return {}; }
+
+namespace {
+// Written once by request_audio_format() before init(); read by the audio layer when it opens.
+AudioFormat g_audio_format;  // NOLINT: SDL's own state is process-wide too
+}  // namespace
+
+void request_audio_format() {
+  g_audio_format.rate = AUDIO_RATE;
+  g_audio_format.bits = 16;
+  g_audio_format.channels = AUDIO_CHANNELS;
+  g_audio_format.buffer = AUDIO_BUFFER;
+}
+
+AudioFormat requested_audio_format() {
+  return g_audio_format;
+}
+
+bool init() {
+  // The canvas is drawn on the CPU: presenting through the native window framebuffer avoids the
+  // texture upload and the render threads of SDL's accelerated window surface (under Xvfb with
+  // software GL that path costs ~6 ms wall and ~19 ms CPU per frame, this one under 1 ms).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  // No sound card is not a reason to stop: the sound bank stays silent instead.
+  SDL_InitSubSystem(SDL_INIT_AUDIO);
+  // Text is optional too: fonts that cannot be opened are unusable and draw nothing.
+  TTF_Init();
+  return true;
+}
+
+void shutdown() {
+  // Every Sound has gone with the application by now; the mixer may close.
+  audio::close();
+  if (TTF_WasInit() > 0) TTF_Quit();
+  SDL_Quit();
+}
+
+std::vector<InputEvent> fetch_events() {
+  std::vector<InputEvent> events;
+  SDL_Event e;
+  while (SDL_PollEvent(&e) == 1) {
+    if (e.type == SDL_QUIT) {
+      events.push_back(InputEvent::quit());
+    } else if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
+      // A held key gives one key-down: the platform's auto-repeats are dropped.
+      events.push_back(InputEvent::key_down(static_cast<KeyCode>(e.key.keysym.sym)));
+    }
+  }
+  return events;
+}
+
 }  // namespace platform
 
-struct Window::Impl {};
-Window::Window(int, int, const std::string&) {}
-Window::~Window() = default;
-bool Window::usable() const { return false; }
-void Window::set_caption(const std::string&) {}
-void Window::present(const Canvas&) {}
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+};
+
+Window::Window(int width, int height, const std::string& caption) : impl_(new Impl) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // No SDL_WINDOW_RESIZABLE and no full-screen flag: an ordinary fixed-size window.
+  impl_->window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width, height, SDL_WINDOW_SHOWN);
+}
+
+Window::~Window() {
+  if (impl_->window != nullptr) SDL_DestroyWindow(impl_->window);
+}
+
+bool Window::usable() const {
+  return impl_->window != nullptr;
+}
+
+void Window::set_caption(const std::string& caption) {
+  if (impl_->window != nullptr) SDL_SetWindowTitle(impl_->window, caption.c_str());
+}
+
+void Window::present(const Canvas& frame) {
+  if (impl_->window == nullptr) return;
+  // Asked for afresh every frame: SDL hands back its cached surface, or a new one after the old
+  // became invalid (the window was resized or the display changed under it).
+  SDL_Surface* surface = SDL_GetWindowSurface(impl_->window);
+  if (surface == nullptr) return;
+  const int w = std::min(surface->w, frame.width());
+  const int h = std::min(surface->h, frame.height());
+  if (w <= 0 || h <= 0) return;
+  const int src_pitch = frame.width() * 4;
+  const Uint32 format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+    // The usual X11 case (XRGB8888): the canvas's own layout, so rows are copied as they are.
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const auto* src = reinterpret_cast<const Uint8*>(frame.pixels());
+    auto* dst = static_cast<Uint8*>(surface->pixels);
+    if (surface->pitch == src_pitch && w == frame.width()) {
+      std::memcpy(dst, src, static_cast<size_t>(src_pitch) * static_cast<size_t>(h));
+    } else {
+      for (int row = 0; row < h; ++row) {
+        std::memcpy(dst + static_cast<ptrdiff_t>(row) * surface->pitch,
+                    src + static_cast<ptrdiff_t>(row) * src_pitch, static_cast<size_t>(w) * 4);
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  } else {
+    // Any other layout (16-bit, BGR, paletted): let SDL convert. The canvas's alpha is not
+    // blended over whatever the framebuffer held; the frame replaces it.
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(frame.pixels()), frame.width(), frame.height(), 32, src_pitch,
+        SDL_PIXELFORMAT_ARGB8888);
+    if (src == nullptr) return;
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_Rect area{0, 0, w, h};
+    SDL_BlitSurface(src, &area, surface, &area);
+    SDL_FreeSurface(src);
+  }
+  // A failure here means the surface went stale between the two calls; the next frame asks for
+  // a new one.
+  SDL_UpdateWindowSurface(impl_->window);
+}
 
 }  // namespace vellicor

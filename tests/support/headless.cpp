@@ -40,4 +40,15 @@ HeadlessSession::HeadlessSession(std::uint64_t seed)
       profile(profile_path()),
       game(std::make_unique<SessionGame>(screen, keyboard, rng, profile)) {}
 
+HeadlessApp::HeadlessApp(const std::string& profile_json, std::uint64_t seed) : Headless(seed) {
+  if (!profile_json.empty()) write_file(profile_path(), profile_json);
+  app = std::make_unique<VellicorApp>(screen, keyboard, rng, profile_path());
+}
+
+bool HeadlessApp::frame(const std::vector<InputEvent>& events) {
+  const bool keep_running = app->update(events);
+  app->draw();
+  return keep_running;
+}
+
 }  // namespace vellicor::testing

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/profile_store.h"
 #include "app/session_game.h"
+#include "app/vellicor_app.h"
 #include "platform/canvas.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
@@ -50,6 +52,17 @@ struct HeadlessSession : Headless {
   explicit HeadlessSession(std::uint64_t seed = 1234);
   ProfileStore profile;
   std::unique_ptr<SessionGame> game;
+};
+
+// The application over a profile in its own temporary directory, driven frame by frame like the
+// real loop (update, then draw) but without a window or a clock. `profile_json`, when given, is
+// written as profile.json before the application loads it.
+struct HeadlessApp : Headless {
+  explicit HeadlessApp(const std::string& profile_json = "", std::uint64_t seed = 1234);
+  // One pass of the frame loop: update with the frame's events, then draw. Returns update's
+  // result (false for a quit request).
+  bool frame(const std::vector<InputEvent>& events = {});
+  std::unique_ptr<VellicorApp> app;
 };
 
 }  // namespace vellicor::testing

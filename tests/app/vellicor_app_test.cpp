@@ -1,0 +1,356 @@
+// The application's scene machine, driven frame by frame with scripted events.
+#include "app/vellicor_app.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/headless.h"
+
+namespace vellicor {
+namespace {
+
+using testing::HeadlessApp;
+
+const KeyCode J = keys::letter('j');
+const KeyCode A = keys::letter('a');
+
+InputEvent down(KeyCode k) {
+  return InputEvent::key_down(k);
+}
+const InputEvent QUIT = InputEvent::quit();
+
+const char* const SHOOT_J = R"({"controls": {"shoot": ["j"]}})";
+const char* const SHOOT_ESCAPE_J = R"({"controls": {"shoot": ["escape", "j"]}})";
+
+// Marks left on a session before the frame under test: the score tells the same session from a
+// new one, the banner timer (counted down by every update, in every state) whether it was updated.
+constexpr std::int64_t MARK_SCORE = 31337;
+constexpr int MARK_BANNER = 50;
+
+enum class Start { title, story_select, playing, gameover, victory };
+
+// Brings the application to `start` through the scene flow itself.
+void enter(HeadlessApp& h, Start start) {
+  if (start == Start::title) return;
+  h.frame({down(A)});
+  if (start == Start::story_select) return;
+  h.frame({down(keys::RETURN)});
+  ASSERT_TRUE(h.app->session);
+  SessionGame& s = *h.app->session;
+  if (start == Start::gameover || start == Start::victory) {
+    const std::string result = start == Start::gameover ? "gameover" : "victory";
+    s.state = result;
+    s.finished = true;
+    s.result = result;
+  }
+  s.score = MARK_SCORE;
+  s.banner_timer = MARK_BANNER;
+}
+
+enum class After { none, same_not_updated, same_updated, fresh };
+
+struct SceneCase {
+  const char* name;
+  const char* profile;
+  Start start;
+  std::vector<InputEvent> events;
+  bool keep_running;
+  std::string scene;
+  After session;
+};
+
+class SceneMachine : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(SceneMachine, OneFrame) {
+  const SceneCase& c = GetParam();
+  HeadlessApp h(c.profile);
+  enter(h, c.start);
+  EXPECT_EQ(h.app->update(c.events), c.keep_running);
+  EXPECT_EQ(h.app->scene, c.scene);
+  const SessionGame* s = h.app->session.get();
+  switch (c.session) {
+    case After::none:
+      EXPECT_EQ(s, nullptr);
+      break;
+    case After::same_not_updated:
+    case After::same_updated:
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(s->score, MARK_SCORE);
+      EXPECT_EQ(s->banner_timer, c.session == After::same_updated ? MARK_BANNER - 1 : MARK_BANNER);
+      break;
+    case After::fresh:
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(s->score, 0);
+      EXPECT_FALSE(s->finished);
+      EXPECT_EQ(s->state, "playing");
+      EXPECT_EQ(s->wave_delay, 45);  // not updated in the frame that made it
+      break;
+  }
+}
+
+const SceneCase SCENE_CASES[] = {
+    {"TitleAnyKey", SHOOT_J, Start::title, {down(A)}, true, "story_select", After::none},
+    {"TitleEscape", SHOOT_J, Start::title, {down(keys::ESCAPE)}, true, "story_select", After::none},
+    {"TitleTwoReturnsStopAtStorySelect",
+     SHOOT_J,
+     Start::title,
+     {down(keys::RETURN), down(keys::RETURN)},
+     true,
+     "story_select",
+     After::none},
+    {"TitleNoEvents", SHOOT_J, Start::title, {}, true, "title", After::none},
+    {"QuitBeforeKey", SHOOT_J, Start::title, {QUIT, down(A)}, false, "title", After::none},
+    {"QuitAfterKey", SHOOT_J, Start::title, {down(A), QUIT}, false, "title", After::none},
+    {"StorySelectEscape",
+     SHOOT_J,
+     Start::story_select,
+     {down(keys::ESCAPE)},
+     true,
+     "title",
+     After::none},
+    {"StorySelectReturn",
+     SHOOT_J,
+     Start::story_select,
+     {down(keys::RETURN)},
+     true,
+     "session",
+     After::fresh},
+    {"StorySelectSpace",
+     SHOOT_J,
+     Start::story_select,
+     {down(keys::SPACE)},
+     true,
+     "session",
+     After::fresh},
+    {"StorySelectKeypadEnterDoesNothing",
+     SHOOT_J,
+     Start::story_select,
+     {down(keys::KP_ENTER)},
+     true,
+     "story_select",
+     After::none},
+    {"StorySelectOtherKeysThenReturn",
+     SHOOT_J,
+     Start::story_select,
+     {down(A), down(J), down(keys::RETURN)},
+     true,
+     "session",
+     After::fresh},
+    {"StorySelectEscapeThenReturn",
+     SHOOT_J,
+     Start::story_select,
+     {down(keys::ESCAPE), down(keys::RETURN)},
+     true,
+     "title",
+     After::none},
+    {"StorySelectReturnThenEscape",
+     SHOOT_J,
+     Start::story_select,
+     {down(keys::RETURN), down(keys::ESCAPE)},
+     true,
+     "session",
+     After::fresh},
+    {"StorySelectQuit",
+     SHOOT_J,
+     Start::story_select,
+     {down(keys::RETURN), QUIT},
+     false,
+     "story_select",
+     After::none},
+    {"PlayingNoEventsUpdates", SHOOT_J, Start::playing, {}, true, "session", After::same_updated},
+    {"PlayingShootDoesNothing",
+     SHOOT_J,
+     Start::playing,
+     {down(J)},
+     true,
+     "session",
+     After::same_updated},
+    {"PlayingEscapeDrops",
+     SHOOT_J,
+     Start::playing,
+     {down(J), down(keys::ESCAPE)},
+     true,
+     "story_select",
+     After::none},
+    {"PlayingQuit",
+     SHOOT_J,
+     Start::playing,
+     {down(keys::ESCAPE), QUIT},
+     false,
+     "session",
+     After::same_not_updated},
+    {"GameOverShootStartsANewSession",
+     SHOOT_J,
+     Start::gameover,
+     {down(J)},
+     true,
+     "session",
+     After::fresh},
+    {"GameOverShootThenEscapeKeepsTheNewSession",
+     SHOOT_J,
+     Start::gameover,
+     {down(J), down(keys::ESCAPE)},
+     true,
+     "session",
+     After::fresh},
+    {"GameOverOtherKeyUpdates",
+     SHOOT_J,
+     Start::gameover,
+     {down(A), down(keys::RETURN)},
+     true,
+     "session",
+     After::same_updated},
+    {"GameOverEscapeToStorySelect",
+     SHOOT_J,
+     Start::gameover,
+     {down(keys::ESCAPE)},
+     true,
+     "story_select",
+     After::none},
+    {"VictoryShootToStorySelect",
+     SHOOT_J,
+     Start::victory,
+     {down(J)},
+     true,
+     "story_select",
+     After::none},
+    {"VictoryEscapeToStorySelect",
+     SHOOT_J,
+     Start::victory,
+     {down(keys::ESCAPE)},
+     true,
+     "story_select",
+     After::none},
+    {"EscapeWinsOverAShootBindingHoldingIt",
+     SHOOT_ESCAPE_J,
+     Start::gameover,
+     {down(keys::ESCAPE)},
+     true,
+     "story_select",
+     After::none},
+    {"ShootBindingHoldingEscapeStillRetriesWithJ",
+     SHOOT_ESCAPE_J,
+     Start::gameover,
+     {down(J)},
+     true,
+     "session",
+     After::fresh},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneMachine, ::testing::ValuesIn(SCENE_CASES),
+                         [](const ::testing::TestParamInfo<SceneCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(VellicorApp, StartsOnTheTitleWithNoSession) {
+  HeadlessApp h;
+  EXPECT_EQ(h.app->scene, "title");
+  EXPECT_EQ(h.app->session, nullptr);
+  EXPECT_EQ(h.app->tick, 0);
+  EXPECT_EQ(h.app->profile.path(), h.profile_path());
+}
+
+TEST(VellicorApp, FirstFrameOfANewSessionIsDrawnBeforeItsFirstUpdate) {
+  HeadlessApp h(SHOOT_J);
+  enter(h, Start::story_select);
+  const int tick = h.app->tick;
+  h.screen.fill(Rgba(255, 0, 255));
+  h.frame({down(keys::RETURN)});
+  ASSERT_TRUE(h.app->session);
+  EXPECT_EQ(h.app->session->wave_delay, 45);
+  EXPECT_EQ(h.app->tick, tick);  // story select was not drawn in this frame
+  // The session painted the frame: its backdrop covers the playfield.
+  EXPECT_NE(h.screen.get(static_cast<int>(PLAYFIELD_CENTER_X), HEIGHT / 2), Rgba(255, 0, 255));
+  h.frame();
+  EXPECT_EQ(h.app->session->wave_delay, 44);
+}
+
+TEST(VellicorApp, ShootInTheFrameTheRunEndsIsNotAConfirmation) {
+  HeadlessApp h(SHOOT_J);
+  enter(h, Start::playing);
+  h.app->session->player.hp = 0;
+  // The events are looked at before the update that records the defeat.
+  h.frame({down(J)});
+  ASSERT_TRUE(h.app->session);
+  EXPECT_EQ(h.app->session->score, MARK_SCORE);
+  EXPECT_EQ(h.app->session->state, "gameover");
+  EXPECT_TRUE(h.app->session->finished);
+  // A later key-down replaces the finished session.
+  h.frame({down(J)});
+  ASSERT_TRUE(h.app->session);
+  EXPECT_EQ(h.app->session->score, 0);
+  EXPECT_EQ(h.app->session->state, "playing");
+}
+
+TEST(VellicorApp, ActionPressedResolvesTheBindingAtEveryCall) {
+  HeadlessApp h(SHOOT_J);
+  EXPECT_TRUE(h.app->action_pressed(down(J), "shoot"));
+  EXPECT_FALSE(h.app->action_pressed(down(keys::letter('k')), "shoot"));
+  EXPECT_FALSE(h.app->action_pressed(QUIT, "shoot"));
+  EXPECT_FALSE(h.app->action_pressed(down(J), "no such action"));
+  h.app->profile.data["controls"]["shoot"] = {"k"};
+  EXPECT_FALSE(h.app->action_pressed(down(J), "shoot"));
+  EXPECT_TRUE(h.app->action_pressed(down(keys::letter('k')), "shoot"));
+}
+
+// Volumes of the sounds the session's bank holds; empty when the audio output did not open.
+std::vector<double> volumes(const SessionGame& s) {
+  std::vector<double> out;
+  const SoundBank& b = s.sounds;
+  for (const std::optional<Sound>* slot :
+       {&b.parry, &b.parry_success, &b.shoot, &b.hit, &b.damage, &b.clear}) {
+    if (slot->has_value()) out.push_back((*slot)->volume());
+  }
+  return out;
+}
+
+TEST(VellicorApp, ApplyVolumeSetsEverySoundOfANewSession) {
+  struct Case {
+    const char* profile;
+    double expected;
+  };
+  const Case cases[] = {
+      {R"({"volume": 0.25})", 0.25},  {R"({"volume": 1})", 1.0},
+      {R"({"volume": "loud"})", 0.8},  // not a number: the default
+      {R"({"volume": 3.5})", 1.0},     // clamped by the sound
+      {R"({"volume": -2})", 0.0},     {"{}", 0.8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.profile);
+    HeadlessApp h(c.profile);
+    h.app->apply_volume();  // no session: nothing to do
+    enter(h, Start::story_select);
+    h.frame({down(keys::RETURN)});
+    ASSERT_TRUE(h.app->session);
+    const std::vector<double> v = volumes(*h.app->session);
+    if (v.empty()) GTEST_SKIP() << "audio output unavailable";
+    EXPECT_EQ(v.size(), 6u);
+    for (double x : v) EXPECT_DOUBLE_EQ(x, c.expected);
+  }
+}
+
+TEST(VellicorApp, RetryAfterGameOverAppliesTheVolumeAgain) {
+  HeadlessApp h(R"({"volume": 0.5, "controls": {"shoot": ["j"]}})");
+  enter(h, Start::gameover);
+  h.app->profile.data["volume"] = 0.125;
+  h.frame({down(J)});
+  ASSERT_TRUE(h.app->session);
+  const std::vector<double> v = volumes(*h.app->session);
+  if (v.empty()) GTEST_SKIP() << "audio output unavailable";
+  for (double x : v) EXPECT_DOUBLE_EQ(x, 0.125);
+}
+
+TEST(VellicorApp, NothingIsWrittenWhenASessionIsDropped) {
+  HeadlessApp h(SHOOT_J);
+  const std::string before = testing::read_file(h.profile_path());
+  enter(h, Start::playing);
+  h.frame({down(keys::ESCAPE)});
+  EXPECT_EQ(h.app->scene, "story_select");
+  EXPECT_EQ(testing::read_file(h.profile_path()), before);
+}
+
+}  // namespace
+}  // namespace vellicor

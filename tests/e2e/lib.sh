@@ -1,0 +1,270 @@
+# Shared shell library for the end-to-end tests: the real vellicor executable in a real window
+# under its own Xvfb, driven with xdotool, looked at through screenshots, closed through the
+# window-manager protocol. Source it from a bash test script:
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_init                        # temp dir, clean-up trap; call first
+#   e2e_start_xvfb                  # private X server; exports DISPLAY
+#   e2e_start_game "$VELLICOR"      # own copy of the executable in $E2E_GAME_DIR (profile.json
+#                                   # lands there); extra VAR=value arguments go to its environment
+#   e2e_find_window                 # sets E2E_WID from the caption "VELLICOR TRIAL"
+#   e2e_expect_eq "1280 720" "$(e2e_window_size)" "window size"
+#   e2e_key Return                  # X keysym names, one press and release each, in order
+#   e2e_settle                      # let the game take the keys and draw a few frames
+#   png=$(e2e_screenshot story)     # whole screen (the window sits at 0,0) as $E2E_ARTIFACTS/story.png
+#   e2e_expect_eq "12 20 34" "$(e2e_pixel "$png" 640 360)" "backdrop colour"
+#   png=$(e2e_wait_pixel session 190 53 "120 220 255") || e2e_fail "no health bar"
+#   e2e_expect_alive
+#   e2e_close_window                # WM_DELETE_WINDOW, as a window manager's close button
+#   e2e_expect_exit 0 1             # exits with status 0 within 1 second
+#   e2e_done                        # prints the verdict; exit status 0 only if nothing failed
+#
+# Inputs (environment): WM_CLOSE, the path of the wm_close helper (CMake passes it);
+# E2E_ARTIFACTS, where screenshots are kept (default: inside the temp dir, removed at exit).
+# Failures are counted, not fatal: a test goes on after one and e2e_done reports them all, so
+# test scripts use `set -uo pipefail` (no -e) and end with `e2e_done`.
+# Tools: Xvfb, xdotool, ImageMagick (import, convert), the wm_close helper.
+
+E2E_FAILURES=0
+E2E_TMP=""
+E2E_XVFB_PID=""
+E2E_GAME_PID=""
+E2E_GAME_DIR=""
+E2E_WID=""
+E2E_EXIT_STATUS=""
+E2E_CAPTION="VELLICOR TRIAL"
+
+e2e_log() { printf 'e2e: %s\n' "$*" >&2; }
+
+e2e_fail() {
+  E2E_FAILURES=$((E2E_FAILURES + 1))
+  printf 'e2e: FAIL: %s\n' "$*" >&2
+}
+
+# e2e_expect_eq EXPECTED ACTUAL WHAT
+e2e_expect_eq() {
+  if [[ "$1" == "$2" ]]; then
+    e2e_log "ok: $3 = $2"
+  else
+    e2e_fail "$3: expected '$1', got '$2'"
+  fi
+}
+
+# e2e_expect_ne UNEXPECTED ACTUAL WHAT
+e2e_expect_ne() {
+  if [[ "$1" != "$2" ]]; then
+    e2e_log "ok: $3 ($2)"
+  else
+    e2e_fail "$3: got '$2'"
+  fi
+}
+
+e2e_cleanup() {
+  # Only the processes this library started, by their ids.
+  if [[ -n "$E2E_GAME_PID" ]] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+    kill "$E2E_GAME_PID" 2>/dev/null
+    wait "$E2E_GAME_PID" 2>/dev/null
+  fi
+  if [[ -n "$E2E_XVFB_PID" ]] && kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+  fi
+  [[ -n "$E2E_TMP" ]] && rm -rf "$E2E_TMP"
+  return 0
+}
+
+e2e_init() {
+  E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vellicor-e2e.XXXXXX")
+  E2E_ARTIFACTS=${E2E_ARTIFACTS:-$E2E_TMP/artifacts}
+  mkdir -p "$E2E_ARTIFACTS"
+  trap e2e_cleanup EXIT
+  trap 'exit 130' INT TERM
+  local tool
+  for tool in Xvfb xdotool import convert; do
+    command -v "$tool" >/dev/null || { e2e_fail "missing tool: $tool"; return 1; }
+  done
+}
+
+# Starts a private Xvfb 1280x720 on a free display (numbers from the shell's PID, so tests
+# running in parallel do not collide) and waits for its socket. Exports DISPLAY. Colour depth
+# E2E_XVFB_DEPTH, default 24 (16 gives the game a 16-bit window framebuffer).
+e2e_start_xvfb() {
+  local n=$((100 + $$ % 800)) tries
+  for ((tries = 0; tries < 200; tries++)); do
+    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
+      Xvfb ":$n" -screen 0 "1280x720x${E2E_XVFB_DEPTH:-24}" -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
+      E2E_XVFB_PID=$!
+      local waited
+      for ((waited = 0; waited < 100; waited++)); do
+        if [[ -S /tmp/.X11-unix/X$n ]]; then
+          export DISPLAY=":$n"
+          e2e_log "Xvfb on $DISPLAY (pid $E2E_XVFB_PID)"
+          return 0
+        fi
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || break  # lost a race for this number
+        sleep 0.1
+      done
+      kill "$E2E_XVFB_PID" 2>/dev/null
+      wait "$E2E_XVFB_PID" 2>/dev/null
+      E2E_XVFB_PID=""
+    fi
+    n=$((100 + (n - 100 + 1) % 800))
+  done
+  e2e_fail "could not start Xvfb"
+  return 1
+}
+
+# e2e_start_game EXECUTABLE [VAR=value ...]: runs a copy of EXECUTABLE from a fresh directory
+# ($E2E_GAME_DIR) so that its profile.json is written there and nowhere else. Audio goes to SDL's
+# dummy driver unless SDL_AUDIODRIVER is given. Output: $E2E_TMP/game.log.
+e2e_start_game() {
+  local exe=$1
+  shift
+  E2E_GAME_DIR="$E2E_TMP/game"
+  mkdir -p "$E2E_GAME_DIR"
+  cp "$exe" "$E2E_GAME_DIR/vellicor"
+  (cd "$E2E_GAME_DIR" && exec env SDL_AUDIODRIVER=dummy "$@" ./vellicor) \
+    >"$E2E_TMP/game.log" 2>&1 &
+  E2E_GAME_PID=$!
+  e2e_log "game started (pid $E2E_GAME_PID) in $E2E_GAME_DIR"
+}
+
+# e2e_find_window [TIMEOUT_S]: waits for the window with the caption "VELLICOR TRIAL" and sets
+# E2E_WID. Default timeout 10 s.
+e2e_find_window() {
+  local timeout=${1:-10} i wid
+  for ((i = 0; i < timeout * 10; i++)); do
+    wid=$(xdotool search --name "^${E2E_CAPTION}\$" 2>/dev/null | head -n 1)
+    if [[ -n "$wid" ]]; then
+      E2E_WID=$wid
+      e2e_log "window $E2E_WID"
+      return 0
+    fi
+    kill -0 "$E2E_GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  e2e_fail "no window captioned '$E2E_CAPTION'"
+  return 1
+}
+
+# Prints "WIDTH HEIGHT" of E2E_WID.
+e2e_window_size() {
+  local WIDTH="" HEIGHT=""
+  eval "$(xdotool getwindowgeometry --shell "$E2E_WID" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
+  echo "$WIDTH $HEIGHT"
+}
+
+# e2e_key KEYSYM...: presses and releases each key in turn, sent to the game's window.
+e2e_key() {
+  local key
+  for key in "$@"; do
+    xdotool key --window "$E2E_WID" "$key" || e2e_fail "xdotool could not send $key"
+    sleep 0.05  # a few frames apart, so each is its own key-down in its own frame
+  done
+}
+
+# e2e_settle [SECONDS]: time for the game to fetch the events and present new frames.
+e2e_settle() { sleep "${1:-0.4}"; }
+
+# e2e_screenshot NAME: the whole screen as $E2E_ARTIFACTS/NAME.png; prints the path.
+e2e_screenshot() {
+  local png="$E2E_ARTIFACTS/$1.png"
+  import -window root "$png" 2>/dev/null || e2e_fail "screenshot $1 failed"
+  echo "$png"
+}
+
+# e2e_pixel PNG X Y: prints the pixel's colour as "R G B", each 0..255.
+e2e_pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info: 2>/dev/null
+}
+
+# e2e_wait_pixel NAME X Y "R G B" [TIMEOUT_S]: takes screenshots as NAME.png until the pixel has
+# that colour (default timeout 5 s; a loaded machine may take a while to draw the next scene).
+# Prints the last screenshot's path; false on timeout.
+e2e_wait_pixel() {
+  local name=$1 x=$2 y=$3 want=$4 timeout=${5:-5} png start now
+  start=$(date +%s%N)
+  while :; do
+    png=$(e2e_screenshot "$name")
+    if [[ "$(e2e_pixel "$png" "$x" "$y")" == "$want" ]]; then
+      echo "$png"
+      return 0
+    fi
+    now=$(date +%s%N)
+    if ((now - start > timeout * 1000000000)); then
+      echo "$png"
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# e2e_pixel_near PNG X Y "R G B" TOLERANCE: true when each channel is within TOLERANCE.
+e2e_pixel_near() {
+  local got want i
+  read -r -a got <<<"$(e2e_pixel "$1" "$2" "$3")"
+  read -r -a want <<<"$4"
+  ((${#got[@]} == 3)) || return 1
+  for i in 0 1 2; do
+    local d=$((got[i] - want[i]))
+    ((d < 0)) && d=$((-d))
+    ((d <= $5)) || return 1
+  done
+}
+
+# e2e_pixel_raw PNG X Y: ImageMagick's own notation of the pixel ("srgb(12,20,34)", "black").
+e2e_pixel_raw() { convert "$1" -format "%[pixel:p{$2,$3}]" info: 2>/dev/null; }
+
+# e2e_differ PNG_A PNG_B: true when the two images differ in at least one pixel.
+e2e_differ() {
+  [[ "$(convert "$1" "$2" -compose difference -composite -format '%[fx:maxima.r+maxima.g+maxima.b>0]' info: 2>/dev/null)" == 1 ]]
+}
+
+e2e_expect_alive() {
+  if kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+    e2e_log "ok: game running${1:+ ($1)}"
+  else
+    e2e_fail "game is not running${1:+ ($1)}; log: $(tail -n 5 "$E2E_TMP/game.log")"
+  fi
+}
+
+# Sends WM_DELETE_WINDOW to the game's window, as a window manager's close button does.
+e2e_close_window() {
+  [[ -x "${WM_CLOSE:-}" ]] || { e2e_fail "WM_CLOSE does not name the wm_close helper"; return 1; }
+  "$WM_CLOSE" "$E2E_WID" || e2e_fail "wm_close failed"
+}
+
+# e2e_wait_exit TIMEOUT_S: waits for the game to end; sets E2E_EXIT_STATUS; false on timeout.
+e2e_wait_exit() {
+  local timeout=$1 start now
+  start=$(date +%s%N)
+  while kill -0 "$E2E_GAME_PID" 2>/dev/null; do
+    now=$(date +%s%N)
+    if ((now - start > timeout * 1000000000)); then
+      return 1
+    fi
+    sleep 0.02
+  done
+  E2E_EXIT_STATUS=0
+  wait "$E2E_GAME_PID" || E2E_EXIT_STATUS=$?
+  E2E_GAME_PID=""
+  return 0
+}
+
+# e2e_expect_exit STATUS TIMEOUT_S
+e2e_expect_exit() {
+  if e2e_wait_exit "$2"; then
+    e2e_expect_eq "$1" "$E2E_EXIT_STATUS" "exit status"
+  else
+    e2e_fail "game still running ${2} s after the close request"
+  fi
+}
+
+e2e_done() {
+  if ((E2E_FAILURES > 0)); then
+    e2e_log "$E2E_FAILURES failure(s); screenshots in $E2E_ARTIFACTS"
+    return 1
+  fi
+  e2e_log "passed"
+  return 0
+}
