@@ -1,0 +1,252 @@
+// The real frame loop during play, in a real window (run it under Xvfb:
+// scripts/bench-play-loop.sh). Start-up is main's (platform, window, clock, VellicorApp) and
+// every pass is VellicorApp::run's: fetch events, update, draw, present, pace. The session is
+// played by the autoplay pilot through a KeyboardSource, and the scene keys a player would press
+// (any key on the title, Return on story select, the shoot key after a run ends) are added to
+// the frame's events, so the loop never leaves play for more than a frame or two.
+//
+// Usage: play_loop_bench [SECONDS] [--launched-at NS]   (default 30 s of play)
+//   --launched-at: CLOCK_REALTIME in ns when the process was launched (`date +%s%N` in the
+//   script right before exec); without it the kernel's start time (10 ms steps) is used.
+// Goals: 60.0 +- 0.1 frames per second, frame interval p99 <= 17.5 ms, process CPU <= 15 % of
+// one core, first frame presented <= 250 ms after launch, peak resident memory <= 80 MiB.
+// Exit status 0 when every goal is met, 1 when one is missed, 2 when no window could open.
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/vellicor_app.h"
+#include "platform/canvas.h"
+#include "platform/frame_clock.h"
+#include "platform/keyboard.h"
+#include "platform/random.h"
+#include "platform/window.h"
+#include "session/playfield.h"
+#include "support/autoplay.h"
+
+namespace {
+
+using namespace vellicor;
+using Clock = std::chrono::steady_clock;
+
+double realtime_ns() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// Milliseconds since the kernel started this process (field 22 of /proc/self/stat, in clock
+// ticks since boot, against /proc/uptime); -1 when unreadable.
+double ms_since_kernel_start() {
+  std::ifstream stat_file("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
+  const size_t paren = stat.rfind(')');  // the command name may hold spaces
+  if (paren == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(paren + 2));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+    if (i == 22) {
+      std::ifstream uptime_file("/proc/uptime");
+      double uptime = 0;
+      if (!(uptime_file >> uptime)) return -1;
+      const double start_s = std::atof(field.c_str()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+      return (uptime - start_s) * 1000.0;
+    }
+  }
+  return -1;
+}
+
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);  // every thread of the process, user and system
+  auto secs = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return secs(usage.ru_utime) + secs(usage.ru_stime);
+}
+
+long peak_rss_kib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;  // KiB on Linux
+}
+
+double ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+  return v[i];
+}
+
+// The session's keys come from the pilot, which looks at the session the application holds. A
+// new session gets a new pilot (its parry edge state belongs to one run).
+class PilotKeyboard final : public KeyboardSource {
+ public:
+  const VellicorApp* app = nullptr;
+  KeySnapshot snapshot() override {
+    if (app == nullptr || !app->session) return {};
+    if (app->session.get() != flown_) {
+      flown_ = app->session.get();
+      pilot_ = testing::Autoplay{};
+    }
+    return pilot_.decide(*app->session);
+  }
+
+ private:
+  const SessionGame* flown_ = nullptr;
+  testing::Autoplay pilot_;
+};
+
+// The key-down a player would press now to get (back) into play, or none.
+std::vector<InputEvent> scene_keys(const VellicorApp& app) {
+  if (app.scene == "title") return {InputEvent::key_down(keys::letter('a'))};
+  if (app.scene == "story_select") return {InputEvent::key_down(keys::RETURN)};
+  if (app.session && app.session->finished) {
+    return {InputEvent::key_down(testing::first_key(*app.session, "shoot"))};
+  }
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double entered_main_ns = realtime_ns();
+  const double kernel_ms_at_main = ms_since_kernel_start();
+  double seconds = 30.0;
+  double launched_ns = -1.0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--launched-at" && i + 1 < argc) {
+      launched_ns = std::atof(argv[++i]);
+    } else {
+      seconds = std::max(1.0, std::atof(argv[i]));
+    }
+  }
+  constexpr int WARM_UP = 30;  // frames of play before measuring
+
+  const auto dir = std::filesystem::temp_directory_path() / "vellicor-play-loop-bench";
+  std::filesystem::create_directories(dir);
+  std::filesystem::remove(dir / "profile.json");
+
+  // main's start-up, step for step.
+  platform::request_audio_format();
+  if (!platform::init()) return 2;
+  int status = 0;
+  {
+    Window window(WIDTH, HEIGHT, "VELLICOR TRIAL");
+    if (!window.usable()) {
+      std::fprintf(stderr, "play_loop_bench: no window (is DISPLAY set?)\n");
+      platform::shutdown();
+      return 2;
+    }
+    window.set_caption("VELLICOR TRIAL");
+    FrameClock clock(FPS);
+    Canvas screen(WIDTH, HEIGHT);
+    PilotKeyboard keyboard;
+    Random rng = Random::from_entropy();
+    VellicorApp app(screen, keyboard, rng, dir / "profile.json");
+    keyboard.app = &app;
+
+    double first_frame_ns = -1.0;
+    std::vector<double> intervals, work, present;
+    int victories = 0, game_overs = 0;
+    const SessionGame* counted = nullptr;
+    Clock::time_point last_start{}, wall_start{};
+    double cpu_start = 0.0;
+    int play_frames = 0;  // frames since the first session began
+    const int frames_wanted = WARM_UP + static_cast<int>(seconds * FPS);
+    for (int frame = 0;; ++frame) {
+      const Clock::time_point start = Clock::now();
+      if (play_frames == WARM_UP) {
+        cpu_start = cpu_seconds();
+        wall_start = start;
+      }
+      if (play_frames > WARM_UP) intervals.push_back(ms(start - last_start));
+      if (play_frames == frames_wanted) break;
+      last_start = start;
+
+      std::vector<InputEvent> events = platform::fetch_events();
+      // The first frame is drawn as the real program draws it, before any key arrives.
+      if (frame > 0) {
+        for (const InputEvent& e : scene_keys(app)) events.push_back(e);
+      }
+      if (app.session && app.session->finished && app.session.get() != counted) {
+        counted = app.session.get();
+        (app.session->result == std::string("victory") ? victories : game_overs) += 1;
+      }
+      const bool keep_running = app.update(events);
+      app.draw();
+      const Clock::time_point drawn = Clock::now();
+      window.present(screen);
+      const Clock::time_point shown = Clock::now();
+      if (first_frame_ns < 0) first_frame_ns = realtime_ns();
+      clock.tick();
+      // Counting starts with the first session and then runs on through every scene.
+      if (play_frames > 0 || app.scene == "session") ++play_frames;
+      if (play_frames > WARM_UP) {
+        work.push_back(ms(drawn - start));
+        present.push_back(ms(shown - drawn));
+      }
+      if (!keep_running) break;
+    }
+    const double cpu = cpu_seconds() - cpu_start;
+    const double wall = std::chrono::duration<double>(Clock::now() - wall_start).count();
+
+    if (intervals.empty()) {
+      std::fprintf(stderr, "play_loop_bench: closed before measuring\n");
+      status = 1;
+    } else {
+      const double fps = static_cast<double>(intervals.size()) / wall;
+      const double p99 = percentile(intervals, 0.99);
+      const double cpu_share = 100.0 * cpu / wall;
+      const double startup_ms = launched_ns > 0
+                                    ? (first_frame_ns - launched_ns) / 1e6
+                                    : kernel_ms_at_main + (first_frame_ns - entered_main_ns) / 1e6;
+      const long peak_kib = peak_rss_kib();
+      std::printf("play measured        %zu frames over %.2f s (%d victories, %d game overs)\n",
+                  intervals.size(), wall, victories, game_overs);
+      std::printf("frames per second    %.3f\n", fps);
+      std::printf("frame interval       median %.3f ms, p99 %.3f, min %.3f, max %.3f\n",
+                  percentile(intervals, 0.5), p99,
+                  *std::min_element(intervals.begin(), intervals.end()),
+                  *std::max_element(intervals.begin(), intervals.end()));
+      std::printf("update + draw        median %.3f ms, p99 %.3f, max %.3f\n",
+                  percentile(work, 0.5), percentile(work, 0.99),
+                  *std::max_element(work.begin(), work.end()));
+      std::printf("present              median %.3f ms, p99 %.3f, max %.3f\n",
+                  percentile(present, 0.5), percentile(present, 0.99),
+                  *std::max_element(present.begin(), present.end()));
+      std::printf("process CPU          %.2f %% of one core (%.3f s)\n", cpu_share, cpu);
+      std::printf("first frame shown    %.1f ms after %s (main entered at %.1f ms)\n", startup_ms,
+                  launched_ns > 0 ? "launch" : "the kernel started the process",
+                  launched_ns > 0 ? (entered_main_ns - launched_ns) / 1e6 : kernel_ms_at_main);
+      std::printf("peak resident memory %.1f MiB\n", peak_kib / 1024.0);
+      const bool fps_ok = fps >= 59.9 && fps <= 60.1;
+      const bool p99_ok = p99 <= 17.5;
+      const bool cpu_ok = cpu_share <= 15.0;
+      const bool startup_ok = startup_ms <= 250.0;
+      const bool rss_ok = peak_kib <= 80 * 1024;
+      auto verdict = [](bool ok) { return ok ? "met" : "MISSED"; };
+      std::printf("goals                fps %s, p99 %s, cpu %s, first frame %s, memory %s\n",
+                  verdict(fps_ok), verdict(p99_ok), verdict(cpu_ok), verdict(startup_ok),
+                  verdict(rss_ok));
+      status = fps_ok && p99_ok && cpu_ok && startup_ok && rss_ok ? 0 : 1;
+    }
+  }
+  platform::shutdown();
+  std::filesystem::remove_all(dir);
+  return status;
+}
