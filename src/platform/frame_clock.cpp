@@ -48,9 +48,15 @@ void FrameClock::tick() {
     // First frame: the schedule starts with the frame just finished.
     next_ns_ = now + period_ns_;
   } else if (now >= next_ns_) {
-    // Late: the next frame starts at once, and the schedule restarts from now rather than
-    // rushing through frames to catch up with the missed deadlines.
-    next_ns_ = now + period_ns_;
+    // Late: the next frame starts at once. A frame that is less than a period late keeps the
+    // schedule (its successor is due on the old grid), so a late wake-up on a busy machine does
+    // not lower the rate. After a longer stall the schedule restarts from now rather than
+    // rushing through frames to catch up with every missed deadline.
+    if (now - next_ns_ < period_ns_) {
+      next_ns_ += period_ns_;
+    } else {
+      next_ns_ = now + period_ns_;
+    }
     return;
   }
   // Absolute deadlines: oversleeping one frame does not push the later ones back (no drift).
