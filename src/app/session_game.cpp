@@ -1,34 +1,151 @@
 #include "app/session_game.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "enemies/boss.h"
+#include "enemies/roster.h"
 #include "presentation/backdrop.h"
 
 namespace vellicor {
-// TODO(story): waves, remapping, background, end-of-run record.
+
+namespace {
+
+constexpr int STORY_WAVES = 10;
+
+// Writes an integer into the record. A record that is not an object (a file of another shape)
+// cannot take a member; it is rebuilt from the defaults rather than thrown on.
+void store_profile_int(ProfileStore& profile, const char* key, std::int64_t value) {
+  if (!profile.data.is_object()) profile.data = default_profile();
+  profile.data[key] = value;
+}
+
+}  // namespace
+
+double remap_x_to_playfield(double x) {
+  return PLAYFIELD_LEFT + x / WIDTH * PLAYFIELD_WIDTH;
+}
 
 SessionGame::SessionGame(Canvas& screen_, KeyboardSource& keyboard_, Random& rng_,
                          ProfileStore& profile_)
     : VellicorGame(screen_, keyboard_, rng_), profile(profile_) {
-  // The base constructor made no hook calls; now that this object is a SessionGame, they reach
-  // the story versions.
+  // profile, finished and result are set by now. The base constructor made no hook calls; from
+  // this body they reach the story versions (load_high_score, then reset).
   initialise();
   controls = profile.bindings_to_keycodes();
 }
 
-std::int64_t SessionGame::load_high_score() { return profile_int(profile.data, "high_score", 0); }
-void SessionGame::save_high_score() {}
+std::int64_t SessionGame::load_high_score() {
+  return profile_int(profile.data, "high_score", 0);
+}
+
+void SessionGame::save_high_score() {
+  store_profile_int(profile, "high_score", high_score);
+  profile.save();
+}
+
 void SessionGame::reset() {
   VellicorGame::reset();
   controls = profile.bindings_to_keycodes();
+  waves.clear();
+  for (int i = 0; i < STORY_WAVES; ++i) waves.push_back([this, i] { story_wave(i); });
   banner_text = "STORY 1";
   banner_sub = "Trial version";
   banner_timer = 120;
   finished = false;
   result.reset();
 }
-void SessionGame::draw_background(Shake shake) { draw_builtin_background(screen, frame, shake); }
-void SessionGame::update() { VellicorGame::update(); }
-void SessionGame::story_wave(int) {}
-void SessionGame::set_enemies(std::vector<std::shared_ptr<Enemy>> list) { enemies = std::move(list); }
-void SessionGame::remap_enemy_to_playfield(Enemy&) {}
+
+void SessionGame::story_wave(int wave_id) {
+  // x is in window coordinates here; set_enemies moves it onto the playfield.
+  std::shared_ptr<Enemy> enemy;
+  switch (wave_id) {
+    case 0:
+      enemy = std::make_shared<BlueNova>(640, 120, rng);
+      break;
+    case 1:
+      enemy = std::make_shared<SnowDrifter>(640, 180, rng);
+      break;
+    case 2:
+      enemy = std::make_shared<ShieldNode>(640, 180, 0.0);
+      break;
+    case 3:
+      enemy = std::make_shared<ArcCaster>(640, 170);
+      break;
+    case 4:
+      enemy = std::make_shared<BlueNova>(640, 150, rng);
+      break;
+    case 5:
+      enemy = std::make_shared<PetalWeaver>(640, 150, 0.0);
+      break;
+    case 6:
+      enemy = std::make_shared<SnowDrifter>(640, 150, rng);
+      break;
+    case 7:
+      enemy = std::make_shared<LanceArray>(640, 150);
+      break;
+    case 8:
+      enemy = std::make_shared<ArcCaster>(640, 160);
+      break;
+    case 9:
+      enemy = std::make_shared<BlueSovereign>(WIDTH * 0.5, 120);
+      break;
+    default:
+      return;
+  }
+  set_enemies({std::move(enemy)});
+}
+
+void SessionGame::set_enemies(std::vector<std::shared_ptr<Enemy>> list) {
+  list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+  enemies = std::move(list);
+  for (const auto& enemy : enemies) remap_enemy_to_playfield(*enemy);
+  current_boss.reset();
+  for (const auto& enemy : enemies) {
+    if (enemy->is_boss) {
+      current_boss = enemy;
+      break;
+    }
+  }
+}
+
+void SessionGame::remap_enemy_to_playfield(Enemy& enemy) {
+  enemy.remap_horizontal(&remap_x_to_playfield);
+}
+
+void SessionGame::draw_background(Shake shake) {
+  const bool window_sized = screen.width() == WIDTH && screen.height() == HEIGHT;
+  if (window_sized && background_cached_ && cached_frame_ == frame && cached_shake_.x == shake.x &&
+      cached_shake_.y == shake.y) {
+    std::copy(background_cache_.pixels(),
+              background_cache_.pixels() + static_cast<std::size_t>(WIDTH) * HEIGHT,
+              screen.pixels());
+    return;
+  }
+  draw_builtin_background(screen, frame, shake);
+  screen.blend_fill_rect({0, 0, WIDTH, HEIGHT}, {8, 12, 24, 96});
+  screen.blend_fill_rect(PLAYFIELD_RECT, {6, 10, 20, 54});
+  // After the veils, so the border shows at full strength.
+  screen.rounded_rect_outline(PLAYFIELD_RECT, 12, 2, {68, 96, 150});
+  if (window_sized) {
+    background_cache_ = screen;
+    background_cached_ = true;
+    cached_frame_ = frame;
+    cached_shake_ = shake;
+  }
+}
+
+void SessionGame::update() {
+  VellicorGame::update();
+  if (finished || (state != "victory" && state != "gameover")) return;
+  finished = true;
+  result = state;
+  const std::int64_t best = std::max(profile_int(profile.data, "high_score", 0), score);
+  store_profile_int(profile, "high_score", best);
+  const std::int64_t story_best = std::max(profile_int(profile.data, "story_best", 0), score);
+  store_profile_int(profile, "story_best", story_best);
+  profile.save();
+}
 
 }  // namespace vellicor

@@ -5,29 +5,55 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/profile_store.h"
+#include "platform/canvas.h"
+#include "platform/keyboard.h"
+#include "platform/random.h"
+#include "session/playfield.h"
 #include "session/vellicor_game.h"
 
 namespace vellicor {
 
+// Window x (0 .. WIDTH) mapped onto the playfield's width: 0 -> 380, 640 -> 640, 1280 -> 900.
+double remap_x_to_playfield(double x);
+
 class SessionGame : public VellicorGame {
  public:
+  // `profile` is the application's store, shared with every session; this class is the only code
+  // that changes its record or writes it. Construction ends in the state the story reset gives.
   SessionGame(Canvas& screen, KeyboardSource& keyboard, Random& rng, ProfileStore& profile);
 
+  // The profile's "high_score", cut toward zero (0 when absent or not a number).
   std::int64_t load_high_score() override;
+  // Stores high_score in the profile and rewrites the file at once.
   void save_high_score() override;
+  // The core reset, then bindings, the ten story waves and the opening banner.
   void reset() override;
+  // Backdrop, the window veil, the playfield shade and the playfield border.
   void draw_background(Shake shake) override;
+  // The core frame, then the end-of-run record (one profile write per run end).
   void update() override;
 
+  // Builds wave `wave_id` (0 .. 9) and installs it; an id outside the story changes nothing.
   void story_wave(int wave_id);
+  // Replaces the enemy list (null entries are dropped), remaps every enemy onto the playfield
+  // and sets current_boss to the first boss in the list, or none.
   void set_enemies(std::vector<std::shared_ptr<Enemy>> list);
   static void remap_enemy_to_playfield(Enemy& enemy);
 
   ProfileStore& profile;
   bool finished = false;
   std::optional<std::string> result;  // "victory" or "gameover" once finished
+
+ private:
+  // The background depends only on (frame, shake) and covers the whole window, so the composed
+  // result is kept and copied: drawing afresh gives the same pixels. Not game state.
+  Canvas background_cache_{0, 0};
+  bool background_cached_ = false;
+  int cached_frame_ = 0;
+  Shake cached_shake_;
 };
 
 }  // namespace vellicor

@@ -1,7 +1,180 @@
-#include "session/vellicor_game.h"
+#include "session/hud.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/font.h"
 
 namespace vellicor {
 
-void VellicorGame::draw_ui() {}  // TODO(hud)
+namespace {
+
+constexpr IRect LEFT_PANEL{22, 22, PLAYFIELD_LEFT - 44, HEIGHT - 44};
+constexpr IRect RIGHT_PANEL{PLAYFIELD_RIGHT + 22, 22, WIDTH - PLAYFIELD_RIGHT - 44, HEIGHT - 44};
+constexpr IRect BOSS_BAR{PLAYFIELD_LEFT + 38, 22, PLAYFIELD_WIDTH - 76, 18};
+constexpr int BAR_FILL_WIDTH = LEFT_PANEL.w - 50;  // 286: health and gauge fills at full
+constexpr int BOSS_FILL_WIDTH = BOSS_BAR.w - 6;    // 438
+constexpr int COOLDOWN_AFTER_WINDOW = 34;          // parry_cooldown right after a window closes
+
+constexpr Rgba PANEL_VEIL{12, 18, 30, 148};
+constexpr Rgb PANEL_BORDER{68, 96, 150};
+constexpr Rgb TROUGH{20, 28, 44};
+constexpr Rgb HEALTH_FILL{120, 220, 255};
+constexpr Rgb HEALTH_FRAME{70, 90, 130};
+constexpr Rgb GAUGE_FILL{160, 250, 255};
+constexpr Rgb TEXT{225, 236, 255};
+constexpr Rgb SHADOW{10, 14, 24};
+constexpr Rgb BOSS_TROUGH{28, 18, 28};
+constexpr Rgb BOSS_FILL{255, 140, 180};
+constexpr Rgb BOSS_FRAME{120, 150, 200};
+constexpr Rgb BANNER{245, 250, 255};
+constexpr Rgb BANNER_SUB{190, 210, 230};
+constexpr Rgb CHAIN_LIT{255, 245, 255};
+constexpr Rgb CHAIN_GREY{160, 175, 200};
+constexpr Rgb CONTROLS{205, 226, 255};
+constexpr Rgb GAMEOVER_TITLE{255, 220, 220};
+constexpr Rgb VICTORY_TITLE{220, 250, 255};
+constexpr Rgb BONUS{255, 232, 170};
+constexpr Rgb PROMPT{245, 245, 255};
+
+// a x num / den rounded down, kept within [0, a]; nothing for a zero or negative den.
+int scaled_width(int a, std::int64_t num, std::int64_t den) {
+  if (den <= 0) return 0;
+  const std::int64_t w = static_cast<std::int64_t>(a) * std::clamp<std::int64_t>(num, 0, den) / den;
+  return static_cast<int>(w);
+}
+
+void fill_bar(Canvas& screen, IRect r, int radius, Rgb color) {
+  if (r.w > 0) screen.fill_rounded_rect(r, radius, color);
+}
+
+}  // namespace
+
+std::string zero_padded(std::int64_t value, int digits) {
+  // printf's zero flag pads after the sign and counts the sign in the width, as wanted.
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%0*" PRId64, std::clamp(digits, 0, 32), value);
+  return buf;
+}
+
+std::string two_decimals(double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", value);
+  return buf;
+}
+
+int health_fill_width(const Player& player) {
+  return scaled_width(BAR_FILL_WIDTH, player.hp, player.hp_max);
+}
+
+int parry_gauge_width(const Player& player) {
+  double ratio = 1.0;
+  if (player.parry_timer > 0) {
+    ratio = static_cast<double>(player.parry_timer) / std::max(1, player.parry_window);
+  } else if (player.parry_cooldown > 0) {
+    ratio = 1.0 - static_cast<double>(player.parry_cooldown) / COOLDOWN_AFTER_WINDOW;
+  }
+  // A window lengthened by parries gives a ratio above 1: a full gauge.
+  return static_cast<int>(std::floor(BAR_FILL_WIDTH * std::clamp(ratio, 0.0, 1.0)));
+}
+
+int boss_fill_width(const Enemy& boss) {
+  return scaled_width(BOSS_FILL_WIDTH, boss.hp, boss.hp_max);
+}
+
+HudTexts hud_texts(const VellicorGame& game) {
+  HudTexts t;
+  t.health = "HP " + std::to_string(game.player.hp) + "/" + std::to_string(game.player.hp_max);
+
+  const int wave_count = static_cast<int>(game.waves.size());
+  const int wave = std::min(game.wave_index + 1, wave_count);
+  const std::string multiplier = two_decimals(combo_multiplier(game.combo));
+  t.score_lines = {
+      "SCORE  " + zero_padded(game.score, 8),
+      "HI-SCORE  " + zero_padded(game.high_score, 8),
+      "WAVE   " + zero_padded(wave, 2) + "/" + zero_padded(wave_count, 2),
+      "COMBO  x" + multiplier,
+      "GRAZE  " + zero_padded(game.graze, 3),
+      "PARRY  " + zero_padded(game.parry_chain, 3),
+      "CLEAR  " + zero_padded(game.clear_bonus, 4),
+  };
+  t.chain = "CHAIN x" + multiplier;
+  t.chain_lit = game.combo_timer > 0;
+  t.banner = game.banner_timer > 0 && game.state == "playing";
+  // Fixed texts: they do not follow the key bindings.
+  t.control_lines = {"SHOOT  J", "PARRY  K", "DASH  SHIFT"};
+
+  const std::string label = game.control_label("shoot");
+  if (game.state == "gameover") {
+    t.end_title = "GAME OVER";
+    t.end_prompt = "Press " + label + " to retry";
+  } else if (game.state == "victory") {
+    t.end_title = "STAGE CLEARED";
+    t.end_bonus = "BONUS +" + std::to_string(game.victory_bonus);
+    t.end_prompt = "Press " + label + " to return";
+  }
+  return t;
+}
+
+void VellicorGame::draw_ui() {
+  const HudTexts t = hud_texts(*this);
+  Canvas& s = screen;
+
+  s.blend_fill_rect(LEFT_PANEL, PANEL_VEIL);
+  s.blend_fill_rect(RIGHT_PANEL, PANEL_VEIL);
+  s.rounded_rect_outline(LEFT_PANEL, 18, 2, PANEL_BORDER);
+  s.rounded_rect_outline(RIGHT_PANEL, 18, 2, PANEL_BORDER);
+
+  const int lx = LEFT_PANEL.x;
+  const int ly = LEFT_PANEL.y;
+  const IRect health_trough{lx + 22, ly + 22, LEFT_PANEL.w - 44, 18};
+  s.fill_rounded_rect(health_trough, 8, TROUGH);
+  fill_bar(s, {lx + 25, ly + 25, health_fill_width(player), 12}, 6, HEALTH_FILL);
+  s.rounded_rect_outline(health_trough, 8, 2, HEALTH_FRAME);
+  draw_text(s, font_sm, t.health, TEXT, lx + 22, ly + 68);
+
+  s.fill_rounded_rect({lx + 22, ly + 50, LEFT_PANEL.w - 44, 12}, 6, TROUGH);
+  fill_bar(s, {lx + 25, ly + 53, parry_gauge_width(player), 6}, 4, GAUGE_FILL);
+
+  for (int i = 0; i < static_cast<int>(t.score_lines.size()); ++i) {
+    const int x = RIGHT_PANEL.x + 24;
+    const int y = RIGHT_PANEL.y + 24 + 24 * i;
+    draw_text(s, font_sm, t.score_lines[i], SHADOW, x + 2, y + 2);
+    draw_text(s, font_sm, t.score_lines[i], TEXT, x, y);
+  }
+
+  if (current_boss && current_boss->alive) {
+    s.fill_rounded_rect(BOSS_BAR, 8, BOSS_TROUGH);
+    fill_bar(s, {BOSS_BAR.x + 3, BOSS_BAR.y + 3, boss_fill_width(*current_boss), BOSS_BAR.h - 6}, 6,
+             BOSS_FILL);
+    s.rounded_rect_outline(BOSS_BAR, 8, 2, BOSS_FRAME);
+  }
+
+  if (t.banner) {
+    draw_text_centered(s, font_lg, banner_text, BANNER, PLAYFIELD_CENTER_X, 60);
+    if (!banner_sub.empty()) {
+      draw_text_centered(s, font_sm, banner_sub, BANNER_SUB, PLAYFIELD_CENTER_X, 96);
+    }
+  }
+
+  draw_text(s, font_md, t.chain, t.chain_lit ? CHAIN_LIT : CHAIN_GREY, lx + 22,
+            LEFT_PANEL.bottom() - 108);
+
+  for (int i = 0; i < static_cast<int>(t.control_lines.size()); ++i) {
+    draw_text(s, font_md, t.control_lines[i], CONTROLS, lx + 22, ly + 108 + 38 * i);
+  }
+
+  if (state == "gameover") {
+    draw_text_centered(s, font_lg, t.end_title, GAMEOVER_TITLE, PLAYFIELD_CENTER_X,
+                       HEIGHT / 2 - 20);
+    draw_text_centered(s, font_md, t.end_prompt, PROMPT, PLAYFIELD_CENTER_X, HEIGHT / 2 + 24);
+  } else if (state == "victory") {
+    draw_text_centered(s, font_lg, t.end_title, VICTORY_TITLE, PLAYFIELD_CENTER_X, HEIGHT / 2 - 48);
+    draw_text_centered(s, font_md, t.end_bonus, BONUS, PLAYFIELD_CENTER_X, HEIGHT / 2 + 4);
+    draw_text_centered(s, font_md, t.end_prompt, PROMPT, PLAYFIELD_CENTER_X, HEIGHT / 2 + 48);
+  }
+}
 
 }  // namespace vellicor

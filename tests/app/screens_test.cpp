@@ -1,0 +1,149 @@
+// The title and story-select screens: the prompt's rhythm on the shared tick, the best score's
+// text, and the panels and story row at their pixels.
+#include "app/screens.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/vellicor_app.h"
+#include "support/headless.h"
+
+namespace vellicor {
+namespace {
+
+using vellicor::testing::Headless;
+
+int count_in_rect(const Canvas& c, IRect r, Rgb color) {
+  int n = 0;
+  for (int y = r.y; y < r.bottom(); ++y) {
+    for (int x = r.x; x < r.right(); ++x) n += c.get(x, y) == Rgba(color) ? 1 : 0;
+  }
+  return n;
+}
+
+Rgba over(Rgba under, Rgba layer) {
+  Canvas one(1, 1);
+  one.fill(under);
+  one.blend_fill_rect({0, 0, 1, 1}, layer);
+  return one.get(0, 0);
+}
+
+class Screens : public ::testing::Test {
+ protected:
+  Headless h;
+  VellicorApp app{h.screen, h.keyboard, h.rng, h.profile_path()};
+};
+
+bool prompt_shown(const Canvas& screen) {
+  return count_in_rect(screen, {340, 596, 600, 56}, {250, 232, 160}) > 0;
+}
+
+TEST_F(Screens, PromptBlinksOnTheSharedTickAcrossVisits) {
+  // Ticks at which the title is drawn; every other tick is a story-select frame.
+  struct Check {
+    int tick;
+    bool shown;
+  };
+  const Check checks[] = {{1, true},   {2, true},   {27, true},  {28, false}, {41, false},
+                          {55, false}, {56, true},  {83, true},  {84, false}, {111, false},
+                          {112, true}, {139, true}, {140, false}};
+  int tick = 0;
+  for (const Check& c : checks) {
+    while (tick + 1 < c.tick) {
+      app.draw_story_select();
+      ++tick;
+    }
+    app.draw_title();
+    ++tick;
+    ASSERT_EQ(app.tick, c.tick);
+    EXPECT_EQ(prompt_shown(h.screen), c.shown) << "tick " << c.tick;
+  }
+}
+
+TEST_F(Screens, TitleLayout) {
+  app.draw_title();
+  const Canvas& s = h.screen;
+  EXPECT_GT(count_in_rect(s, {340, 150, 600, 120}, {236, 244, 255}), 0);  // VELLICOR
+  EXPECT_GT(count_in_rect(s, {440, 268, 400, 40}, {140, 210, 255}), 0);   // Trial Version
+  EXPECT_EQ(s.get(100, 400), over({10, 14, 24}, {8, 10, 22, 128}));       // side area, veiled
+  EXPECT_EQ(s.get(640, 10), over({8, 12, 26}, {8, 10, 22, 128}));         // band, veiled
+  EXPECT_EQ(s.get(380, 400), over({68, 96, 150}, {8, 10, 22, 128}));      // backdrop border
+}
+
+TEST(StoryBestText, EightCharactersWithTheSignCounted) {
+  struct Case {
+    const char* profile;
+    const char* text;
+  };
+  const Case cases[] = {
+      {R"({})", "00000000"},
+      {R"({"story_best": 0})", "00000000"},
+      {R"({"story_best": 4200})", "00004200"},
+      {R"({"story_best": 123456789})", "123456789"},
+      {R"({"story_best": -42})", "-0000042"},
+      {R"({"story_best": 77.9})", "00000077"},
+      {R"({"story_best": -3.9})", "-0000003"},
+      {R"({"story_best": "abc"})", "00000000"},
+      {R"({"story_best": null})", "00000000"},
+      {R"({"high_score": 999, "story_best": 5})", "00000005"},  // story_best, not high_score
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(story_best_text(ProfileRecord::parse(c.profile)), c.text) << c.profile;
+  }
+  EXPECT_EQ(story_row_label(), "STORY 1 / BLUE");
+}
+
+TEST_F(Screens, StorySelectLayout) {
+  app.draw_story_select();
+  const Canvas& s = h.screen;
+  const Rgba panel{14, 20, 34};
+  const Rgba border{68, 96, 150};
+  EXPECT_EQ(s.get(300, 500), panel);  // left panel
+  EXPECT_EQ(s.get(900, 500), panel);  // right panel
+  EXPECT_EQ(s.get(92, 400), border);
+  EXPECT_EQ(s.get(93, 400), border);
+  EXPECT_EQ(s.get(94, 400), panel);
+  EXPECT_EQ(s.get(631, 400), border);
+  EXPECT_EQ(s.get(650, 400), border);
+  EXPECT_EQ(s.get(1189, 400), border);
+  EXPECT_EQ(s.get(640, 10), over({8, 12, 26}, {8, 10, 22, 118}));  // band above the playfield
+  EXPECT_EQ(s.get(40, 400), over({10, 14, 24}, {8, 10, 22, 118}));
+  // The story row: filled, with its light outline.
+  EXPECT_EQ(s.get(580, 268), (Rgba{58, 102, 150}));
+  EXPECT_EQ(s.get(116, 268), (Rgba{250, 230, 160}));
+  EXPECT_EQ(s.get(607, 268), (Rgba{250, 230, 160}));
+  EXPECT_EQ(s.get(360, 240), (Rgba{250, 230, 160}));
+  EXPECT_EQ(s.get(360, 295), (Rgba{250, 230, 160}));
+  // Texts at their corners.
+  EXPECT_GT(count_in_rect(s, {142, 252, 300, 40}, {255, 255, 255}), 0);  // STORY 1 / BLUE
+  EXPECT_GT(count_in_rect(s, {92, 78, 400, 70}, {236, 244, 255}), 0);    // TRIAL MODE
+  EXPECT_GT(count_in_rect(s, {690, 238, 300, 40}, {130, 220, 255}), 0);  // BEST SCORE
+  EXPECT_GT(count_in_rect(s, {690, 288, 400, 70}, {245, 245, 255}), 0);  // the best score
+  EXPECT_GT(count_in_rect(s, {96, 676, 600, 30}, {170, 190, 215}), 0);   // footer
+}
+
+TEST_F(Screens, BestScoreFollowsTheInMemoryProfile) {
+  // Inside the opaque right panel only the score's text changes from frame to frame.
+  const IRect score_area{690, 288, 480, 80};
+  auto area_of = [&](const Canvas& c) {
+    std::vector<Rgba> pixels;
+    for (int y = score_area.y; y < score_area.bottom(); ++y) {
+      for (int x = score_area.x; x < score_area.right(); ++x) pixels.push_back(c.get(x, y));
+    }
+    return pixels;
+  };
+  app.draw_story_select();
+  const std::vector<Rgba> zero = area_of(h.screen);
+  app.profile.data["story_best"] = -42;
+  app.draw_story_select();
+  EXPECT_NE(area_of(h.screen), zero);
+  app.profile.data["story_best"] = 0;
+  app.draw_story_select();
+  EXPECT_EQ(area_of(h.screen), zero);
+}
+
+}  // namespace
+}  // namespace vellicor
