@@ -1,37 +1,406 @@
 #include "app/profile_store.h"
 
-#include "app/runtime_paths.h"
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+#include <utility>
 
 namespace vellicor {
-// TODO(profile): load, merge, exact save, bindings.
+
+namespace {
+
+struct DefaultBinding {
+  const char* action;
+  std::vector<const char*> names;
+};
+
+// The eight actions with their default key names, in the order of the record and the file.
+const std::vector<DefaultBinding>& default_bindings() {
+  static const std::vector<DefaultBinding> table = {
+      {"up", {"w", "up"}},
+      {"down", {"s", "down"}},
+      {"left", {"a", "left"}},
+      {"right", {"d", "right"}},
+      {"shoot", {"j"}},
+      {"parry", {"k"}},
+      {"dash", {"left shift", "right shift"}},
+      {"focus", {"l"}},
+  };
+  return table;
+}
+
+const DefaultBinding* default_binding(const std::string& action) {
+  for (const DefaultBinding& b : default_bindings()) {
+    if (action == b.action) return &b;
+  }
+  return nullptr;
+}
+
+#ifdef _WIN32
+constexpr std::string_view LINE_ENDING = "\r\n";
+#else
+constexpr std::string_view LINE_ENDING = "\n";
+#endif
+
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+
+// Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF.
+bool valid_utf8(std::string_view s) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;  // U+D800..U+DFFF are not characters
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (n - i < static_cast<std::size_t>(len)) return false;
+    const auto c1 = static_cast<unsigned char>(s[i + 1]);
+    if (c1 < lo || c1 > hi) return false;
+    for (int k = 2; k < len; ++k) {
+      const auto ck = static_cast<unsigned char>(s[i + k]);
+      if (ck < 0x80 || ck > 0xBF) return false;
+    }
+    i += static_cast<std::size_t>(len);
+  }
+  return true;
+}
+
+// Deepest nesting of objects and lists, counted outside strings. Exact for valid JSON; for
+// anything else the parser rejects the text anyway. Stops counting past `limit`.
+bool nesting_within(std::string_view s, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : s) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+std::vector<KeyCode> resolve_names(const ProfileRecord& list) {
+  std::vector<KeyCode> codes;
+  // A list that is not a list resolves like an empty one; within a list, elements that are not
+  // strings are skipped like rejected names.
+  if (!list.is_array()) return codes;
+  for (const ProfileRecord& name : list) {
+    if (!name.is_string()) continue;
+    const std::string& s = name.get_ref<const std::string&>();
+    // The platform lookup takes a C string: "j\u0000x" would otherwise pass as "j".
+    if (s.find('\0') != std::string::npos) continue;
+    if (const auto code = key_from_name(s)) codes.push_back(*code);
+  }
+  return codes;
+}
+
+std::vector<KeyCode> default_codes(const std::string& action) {
+  std::vector<KeyCode> codes;
+  if (const DefaultBinding* b = default_binding(action)) {
+    for (const char* name : b->names) {
+      if (const auto code = key_from_name(name)) codes.push_back(*code);
+    }
+  }
+  return codes;
+}
+
+std::string read_whole_file(const std::filesystem::path& path, bool& ok) {
+  ok = false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A directory opens on some systems and then fails on reading.
+  if (in.bad()) return {};
+  ok = true;
+  return bytes;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool process_alive(long pid) {
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+  if (::kill(static_cast<pid_t>(pid), 0) == 0) return true;
+  return errno == EPERM;  // exists, belongs to someone else
+}
+
+// Temporary files "<name>.tmp-<pid>-<n>" left by a save that was killed before its rename. One
+// whose process is gone is removed; so is any older than a few minutes (the process id may have
+// been reused), since no save takes that long.
+void remove_stale_temps(const std::filesystem::path& dir, const std::string& name) {
+  namespace fs = std::filesystem;
+  const std::string prefix = name + ".tmp-";
+  const long self = static_cast<long>(::getpid());
+  std::error_code ec;
+  fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
+  if (ec) return;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return;
+    const std::string entry = it->path().filename().string();
+    if (entry.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = entry.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos) continue;
+    long pid = 0;
+    bool digits = true;
+    for (std::size_t i = 0; i < dash; ++i) {
+      if (rest[i] < '0' || rest[i] > '9' || pid > 100000000) {
+        digits = false;
+        break;
+      }
+      pid = pid * 10 + (rest[i] - '0');
+    }
+    if (!digits || pid == self) continue;
+    bool stale = !process_alive(pid);
+    if (!stale) {
+      std::error_code tec;
+      const auto written = fs::last_write_time(it->path(), tec);
+      stale = !tec && fs::file_time_type::clock::now() - written > std::chrono::minutes(10);
+    }
+    if (stale) {
+      std::error_code rec;
+      fs::remove(it->path(), rec);
+    }
+  }
+}
+
+bool sync_directory(const std::filesystem::path& dir) {
+  const std::string d = dir.empty() ? std::string(".") : dir.string();
+  const int fd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
 
 ProfileRecord default_profile() {
   ProfileRecord p;
   p["high_score"] = 0;
   p["story_best"] = 0;
   p["volume"] = 0.8;
-  ProfileRecord controls;
-  controls["up"] = {"w", "up"};
-  controls["down"] = {"s", "down"};
-  controls["left"] = {"a", "left"};
-  controls["right"] = {"d", "right"};
-  controls["shoot"] = {"j"};
-  controls["parry"] = {"k"};
-  controls["dash"] = {"left shift", "right shift"};
-  controls["focus"] = {"l"};
-  p["controls"] = controls;
+  ProfileRecord controls = ProfileRecord::object();
+  for (const DefaultBinding& b : default_bindings()) {
+    ProfileRecord names = ProfileRecord::array();
+    for (const char* name : b.names) names.push_back(name);
+    controls[b.action] = std::move(names);
+  }
+  p["controls"] = std::move(controls);
   return p;
 }
 
+ProfileRecord profile_from_bytes(std::string_view bytes) {
+  ProfileRecord record = default_profile();
+  // nlohmann skips a byte-order mark silently; a file that begins with one is not a profile.
+  if (bytes.substr(0, UTF8_BOM.size()) == UTF8_BOM) return record;
+  if (!valid_utf8(bytes)) return record;
+  if (!nesting_within(bytes, MAX_PROFILE_DEPTH)) return record;
+
+  ProfileRecord parsed;
+  try {
+    // Strict JSON: no comments, nothing after the value; NaN and Infinity are not JSON. A
+    // number too large for a double is a parse error too.
+    parsed = ProfileRecord::parse(bytes.begin(), bytes.end(), nullptr,
+                                  /*allow_exceptions=*/false, /*ignore_comments=*/false);
+  } catch (...) {
+    return record;  // out of memory, or anything else the parser throws despite the flag
+  }
+  if (parsed.is_discarded() || !parsed.is_object()) return record;
+
+  for (const char* key : {"high_score", "story_best", "volume"}) {
+    const auto it = parsed.find(key);
+    if (it != parsed.end()) record[key] = std::move(*it);
+  }
+  const auto controls = parsed.find("controls");
+  if (controls != parsed.end() && controls->is_object()) {
+    ProfileRecord& into = record["controls"];
+    // An action already there has its whole list replaced; a new one goes after the others.
+    for (auto& [action, list] : controls->items()) into[action] = std::move(list);
+  }
+  return record;
+}
+
+std::string profile_text(const ProfileRecord& record) {
+  // Two-space indent, "[]"/"{}" for empties, UTF-8 as itself with only '"', '\\' and U+0000 to
+  // U+001F escaped, whole reals as "1.0": nlohmann's dump gives exactly that. A string that is
+  // not valid UTF-8 can only come from code (the loader rejects such files); it is written with
+  // U+FFFD rather than losing the save.
+  std::string text =
+      record.dump(2, ' ', /*ensure_ascii=*/false, nlohmann::json::error_handler_t::replace);
+  if (LINE_ENDING == "\n") return text;
+  // Every '\n' in the dump is a line break: inside strings it is escaped.
+  std::string converted;
+  converted.reserve(text.size() + text.size() / 8);
+  for (const char c : text) {
+    if (c == '\n') {
+      converted += LINE_ENDING;
+    } else {
+      converted += c;
+    }
+  }
+  return converted;
+}
+
 ProfileStore::ProfileStore() : ProfileStore(PROFILE_PATH) {}
-ProfileStore::ProfileStore(std::filesystem::path path) : path_(std::move(path)) { data = load(); }
-ProfileRecord ProfileStore::load() const { return default_profile(); }
-void ProfileStore::save() const {}
-Controls ProfileStore::bindings_to_keycodes() const { return {}; }
-std::vector<KeyCode> ProfileStore::action_keycodes(const std::string&) const { return {}; }
-std::int64_t profile_int(const ProfileRecord&, const char*, std::int64_t fallback) {
+ProfileStore::ProfileStore(std::filesystem::path path) : path_(std::move(path)) {
+  data = load();
+}
+
+ProfileRecord ProfileStore::load() const {
+  try {
+    bool ok = false;
+    const std::string bytes = read_whole_file(path_, ok);
+    if (!ok) return default_profile();
+    return profile_from_bytes(bytes);
+  } catch (...) {
+    return default_profile();
+  }
+}
+
+void ProfileStore::save(Durability durability) const {
+  std::string temp;
+  try {
+    const std::string text = profile_text(data);
+    const std::filesystem::path dir = path_.parent_path();
+    const std::string name = path_.filename().string();
+    remove_stale_temps(dir, name);
+
+    // A unique name in the same directory, so the rename stays on one file system. O_EXCL:
+    // two stores in one process, or a name left from before, never share a file.
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+      const std::string candidate = (dir / (name + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(temp_counter_++)))
+                                        .string();
+      fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        temp = candidate;
+      } else if (errno != EEXIST) {
+        return;  // directory not writable, or gone: nothing was created
+      }
+    }
+    if (fd < 0) return;
+
+    bool ok = write_all(fd, text);
+    if (ok && durability == Durability::Synced) ok = ::fsync(fd) == 0;
+    // close reports delayed write errors on some file systems.
+    if (::close(fd) != 0) ok = false;
+    if (ok) ok = ::rename(temp.c_str(), path_.string().c_str()) == 0;
+    if (!ok) {
+      ::unlink(temp.c_str());
+      return;
+    }
+    temp.clear();
+    // The rename itself reaches the disk with the directory.
+    if (durability == Durability::Synced) sync_directory(dir);
+  } catch (...) {
+    if (!temp.empty()) ::unlink(temp.c_str());
+  }
+}
+
+Controls ProfileStore::bindings_to_keycodes() const {
+  Controls out;
+  const ProfileRecord* controls = nullptr;
+  if (data.is_object()) {
+    const auto it = data.find("controls");
+    if (it != data.end() && it->is_object()) controls = &*it;
+  }
+  if (controls == nullptr) {
+    // Only code can leave the record without controls; play on the default keys.
+    for (const DefaultBinding& b : default_bindings())
+      out.emplace_back(b.action, default_codes(b.action));
+    return out;
+  }
+  for (const auto& [action, list] : controls->items()) {
+    std::vector<KeyCode> codes = resolve_names(list);
+    if (codes.empty()) codes = default_codes(action);
+    out.emplace_back(action, std::move(codes));
+  }
+  return out;
+}
+
+std::vector<KeyCode> ProfileStore::action_keycodes(const std::string& action) const {
+  for (auto& [name, codes] : bindings_to_keycodes()) {
+    if (name == action) return std::move(codes);
+  }
+  return {};
+}
+
+std::int64_t profile_int(const ProfileRecord& record, const char* key, std::int64_t fallback) {
+  if (!record.is_object()) return fallback;
+  const auto it = record.find(key);
+  if (it == record.end()) return fallback;
+  constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
+  if (it->is_number_unsigned()) {
+    const auto u = it->get<std::uint64_t>();
+    return u > static_cast<std::uint64_t>(MAX) ? MAX : static_cast<std::int64_t>(u);
+  }
+  if (it->is_number_integer()) return it->get<std::int64_t>();
+  if (it->is_number_float()) {
+    const double d = it->get<double>();
+    if (std::isnan(d)) return fallback;
+    // 2^63 is the first double past the range; -2^63 itself is in it.
+    if (d >= 9223372036854775808.0) return MAX;
+    if (d < -9223372036854775808.0) return MIN;
+    return static_cast<std::int64_t>(d);  // cuts toward zero
+  }
   return fallback;
 }
-double profile_real(const ProfileRecord&, const char*, double fallback) { return fallback; }
+
+double profile_real(const ProfileRecord& record, const char* key, double fallback) {
+  if (!record.is_object()) return fallback;
+  const auto it = record.find(key);
+  if (it == record.end() || !it->is_number()) return fallback;
+  return it->get<double>();
+}
 
 }  // namespace vellicor

@@ -145,7 +145,9 @@ void SessionGame::update() {
   store_profile_int(profile, "high_score", best);
   const std::int64_t story_best = std::max(profile_int(profile.data, "story_best", 0), score);
   store_profile_int(profile, "story_best", story_best);
-  profile.save();
+  // The run's record: worth an fsync once per run (the per-award saves stay buffered, since an
+  // fsync inside every scoring frame costs too much).
+  profile.save(Durability::Synced);
 }
 
 }  // namespace vellicor

@@ -37,6 +37,8 @@ KeySnapshot SdlKeyboard::snapshot() {
 }
 
 std::optional<KeyCode> key_from_name(const std::string& name) {
+  // SDL reads a C string: "j\0x" would pass as "j". A name with a NUL in it is no key name.
+  if (name.find('\0') != std::string::npos) return std::nullopt;
   // SDL compares multi-character names without regard to case and lower-cases single letters.
   const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
   if (key == SDLK_UNKNOWN) return std::nullopt;
