@@ -118,9 +118,19 @@ while ((SECONDS - start < GAME_OVER_WITHIN)); do
     break
   fi
   if [[ -e "$PROFILE" && -z "${EARLY_LOGGED:-}" ]]; then
+    # The run may have ended between the screenshot and this look at the file: a story_best
+    # set is only wrong if the game is still being played after it.
+    early_best=$(json_int "$PROFILE" story_best)
+    if [[ "$early_best" != 0 ]]; then
+      shot=$(e2e_screenshot playing_after_write)
+      if game_over_shown "$shot"; then
+        over=$shot
+        break
+      fi
+    fi
     EARLY_LOGGED=1
     e2e_log "profile.json written during the run"
-    e2e_expect_eq 0 "$(json_int "$PROFILE" story_best)" "story_best during the run"
+    e2e_expect_eq 0 "$early_best" "story_best during the run"
   fi
 done
 xdotool keyup Up
