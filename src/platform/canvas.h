@@ -5,8 +5,19 @@
 //  * Shape drawing (fill_*, *_outline, line) WRITES the given colour and alpha into every covered
 //    pixel unchanged, with no blending — on a layer with per-pixel alpha, a disc of alpha 55 leaves
 //    pixels of alpha 55. No antialiasing: a pixel is covered when its centre lies in the shape.
-//  * Compositing (blend, blend_fill_rect, blend_circle) mixes source-over into the canvas.
+//  * Compositing (blend, blend_fill_rect, blend_circle, blend_mask) mixes source-over into the
+//    canvas.
 // Every operation clips at the canvas edges; nothing ever writes outside the image.
+//
+// Geometry: the pixel (px, py) is the point (px, py); it is the unit square around that point.
+// Filled regions with straight edges (polygons, thick lines, rounded rectangles) follow the usual
+// scanline rule: a pixel whose centre lies exactly on a left or top edge is in, one on a right or
+// bottom edge is out, so a shape of width w covers w pixels and shapes that share an edge never
+// overlap. Discs, rings and round joins are closed: distance <= radius counts.
+//
+// Traps: colour channels outside 0..255 are clamped. Coordinates beyond about +-1e9 are clamped
+// before drawing (a shape that far away is off-screen anyway). All work is clipped to the canvas
+// first, so a 1600-px laser far off the image costs nothing per off-canvas pixel.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +29,8 @@ namespace vellicor {
 
 class Canvas {
  public:
-  // A canvas of the given size, every pixel (0, 0, 0, 0): fully transparent black.
+  // A canvas of the given size, every pixel (0, 0, 0, 0): fully transparent black. Negative sizes
+  // give an empty canvas.
   Canvas(int width, int height);
 
   int width() const { return width_; }
@@ -34,39 +46,75 @@ class Canvas {
   void set(int x, int y, Rgba c);
 
   // --- shapes: colour and alpha written unchanged -------------------------------------------
-  void fill(Rgba c);                    // the whole canvas
-  void fill_rect(IRect r, Rgba c);      // plain rectangle
+  void fill(Rgba c);                // the whole canvas
+  void fill_rect(IRect r, Rgba c);  // plain rectangle; w or h <= 0 draws nothing
   // Disc of pixels whose distance from (cx, cy) is at most radius. radius < 1 draws nothing.
   void fill_circle(int cx, int cy, int radius, Rgba c);
   // Ring of the given thickness inside the circle of that radius: distance in
-  // (radius - thickness, radius]. A thickness >= radius fills the disc.
+  // (radius - thickness, radius]. A thickness >= radius fills the disc; thickness < 1 or
+  // radius < 1 draws nothing.
   void circle_outline(int cx, int cy, int radius, int thickness, Rgba c);
   // Polygon from real vertices, even-odd rule; fewer than three vertices draw nothing.
   void fill_polygon(const std::vector<PointF>& pts, Rgba c);
-  // Closed outline: every edge as a line of the given thickness, with round joins.
+  // Closed outline: every edge (the last vertex joins the first) as a line of the given
+  // thickness, with round joins: a disc of diameter thickness on every vertex when thickness > 1.
+  // Fewer than two vertices or thickness < 1 draw nothing.
   void polygon_outline(const std::vector<PointF>& pts, int thickness, Rgba c);
   // Line of the given thickness between two points (butt ends); thickness 1 is a one-pixel line
-  // that covers both end points.
+  // that covers both end points (rounded to the nearest pixel), one pixel per step along the
+  // longer axis. A thicker line covers the points within thickness / 2 of the segment, measured
+  // at right angles to it and not beyond its ends; a thick line of length 0 draws nothing.
+  // thickness < 1 draws nothing.
   void line(double x1, double y1, double x2, double y2, int thickness, Rgba c);
   // Rectangle with rounded corners of the given radius (clamped to half the shorter side).
+  // Corner geometry: the rectangle's outer edges are x - 0.5 and x + w - 0.5 (likewise for y),
+  // each corner is a quarter circle of radius R tangent to both edges (centre R inside each),
+  // and a corner pixel is in when its centre is at most R from that centre. Radius 0 (or
+  // negative) is the plain rectangle.
   void fill_rounded_rect(IRect r, int corner_radius, Rgba c);
-  // The band of the given thickness just inside the rounded rectangle's edge.
+  // The band of the given thickness just inside the rounded rectangle's edge: the rounded
+  // rectangle minus the one inset by thickness on every side with the (clamped) radius reduced
+  // by thickness (not below 0). When the inset rectangle is empty the whole shape is filled.
   void rounded_rect_outline(IRect r, int corner_radius, int thickness, Rgba c);
 
   // --- compositing: source-over ------------------------------------------------------------
   // Blends src onto this canvas with src's top-left at (x, y), using src's per-pixel alpha.
+  // Each result is within 1 per channel of out_a = sa + da (1 - sa),
+  // out_c = (sc sa + dc da (1 - sa)) / out_a, rounded to nearest.
   void blend(const Canvas& src, int x, int y);
   // Source-over of one constant colour over a rectangle: the same result as filling a layer of
   // that size with c and blending it at (r.x, r.y), without the layer.
   void blend_fill_rect(IRect r, Rgba c);
   // Source-over of a constant-colour disc: the same result as drawing the disc on a fully
-  // transparent layer and blending that layer.
+  // transparent layer (large enough to hold it) and blending that layer.
   void blend_circle(int cx, int cy, int radius, Rgba c);
+  // Source-over of a coverage mask tinted with one colour: mask pixel (i, j) is the source
+  // (color, alpha[j * stride + i]) at (x + i, y + j). The same as blending a layer holding those
+  // pixels. Used for text, whose anti-aliased rendering is exactly such a mask.
+  void blend_mask(const std::uint8_t* alpha, int mask_w, int mask_h, int stride, int x, int y,
+                  Rgb color);
 
  private:
+  void fill_span(int y, int x0, int x1, std::uint32_t packed);
+  void blend_span(int y, int x0, int x1, std::uint32_t packed);
+  template <class SpanFn>
+  void disc_spans(int cx, int cy, int radius, SpanFn&& span) const;
+  template <class SpanFn>
+  void ring_spans(int cx, int cy, int radius, int thickness, SpanFn&& span) const;
+  template <class SpanFn>
+  void rounded_rect_spans(IRect r, int corner_radius, SpanFn&& span) const;
+  // Even-odd scanline fill of n vertices (already clamped to sane magnitudes).
+  void fill_polygon_raw(const PointF* pts, int n, std::uint32_t packed);
+  void fill_real_disc(double cx, double cy, double radius, std::uint32_t packed);
+  void thin_line(double x1, double y1, double x2, double y2, std::uint32_t packed);
+  void thick_line(double x1, double y1, double x2, double y2, int thickness, std::uint32_t packed);
+
   int width_;
   int height_;
   std::vector<std::uint32_t> pixels_;
+  // Scratch space reused by the polygon filler so drawing allocates nothing per frame.
+  std::vector<double> edge_x_;
+  std::vector<PointF> scratch_pts_;
 };
 
 }  // namespace vellicor

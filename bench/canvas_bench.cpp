@@ -1,0 +1,408 @@
+// The drawing layer against its peers on one synthetic busy-session frame: the backdrop, the two
+// veils, N glowing enemy bullets, 60 particles, 20 texts and the two translucent HUD panels.
+// Drawn (a) with the canvas through its fast paths, (a') with the canvas and literal layers,
+// (b) with Cairo (antialias off), (c) the plain SDL way (a new surface + SDL_BlitSurface per
+// layer and glow, shapes as SDL_FillRect spans, text rendered every frame), for 150, 1,000 and
+// 5,000 bullets, plus one full-window opaque fill as the memory-bandwidth floor.
+// Prints medians of FRAMES frames per variant and the ratios.
+// Usage: canvas_bench [frames [canvas]]
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/font.h"
+
+using namespace vellicor;
+
+namespace {
+
+constexpr int WIDTH = 1280;
+constexpr int HEIGHT = 720;
+constexpr int PF_LEFT = 380;
+constexpr int PF_TOP = 24;
+constexpr int PF_W = 520;
+constexpr int PF_H = 672;
+
+struct Dot {
+  int x, y, r;
+  Rgb c;
+};
+
+struct Scene {
+  std::vector<Dot> bullets;    // radius 9, glow 18 at alpha 35, white core 4
+  std::vector<Dot> particles;  // small discs
+  std::vector<std::pair<std::string, std::pair<int, int>>> texts;
+};
+
+Scene make_scene(int bullets, unsigned seed) {
+  std::mt19937 g(seed);
+  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(g); };
+  Scene s;
+  for (int i = 0; i < bullets; ++i) {
+    s.bullets.push_back({in(PF_LEFT, PF_LEFT + PF_W), in(PF_TOP, PF_TOP + PF_H), 9,
+                         i % 2 ? Rgb{255, 120, 150} : Rgb{120, 200, 255}});
+  }
+  for (int i = 0; i < 60; ++i) {
+    s.particles.push_back(
+        {in(PF_LEFT, PF_LEFT + PF_W), in(PF_TOP, PF_TOP + PF_H), in(2, 4), Rgb{200, 230, 255}});
+  }
+  const char* words[] = {"+120", "GRAZE +15", "PARRY", "SCORE 00012345", "x1.48", "BREAK 194"};
+  for (int i = 0; i < 20; ++i) {
+    s.texts.push_back({words[i % 6], {in(PF_LEFT, PF_LEFT + PF_W - 80), in(PF_TOP, 680)}});
+  }
+  return s;
+}
+
+int speck_x(int i) {
+  return (173 * i) % 620 - 50;
+}
+int speck_y(int i) {
+  return (97 * i) % 792 - 60;
+}
+
+// ---- (a) the canvas, fast paths: constant-colour blends instead of layers, one reused panel --
+struct CanvasFast {
+  Canvas screen{WIDTH, HEIGHT};
+  Canvas panel{PF_W, PF_H};
+  Font font = Font::load("consolas", 18, false);
+
+  void draw(const Scene& s) {
+    screen.fill(Rgb{8, 12, 26});
+    screen.fill_rect({0, 0, PF_LEFT, HEIGHT}, Rgb{10, 14, 24});
+    screen.fill_rect({PF_LEFT + PF_W, 0, WIDTH - PF_LEFT - PF_W, HEIGHT}, Rgb{10, 14, 24});
+    panel.fill(Rgb{8, 12, 26});
+    // The glow layer's discs never overlap, so blending each disc is blending the layer.
+    panel.blend_circle(120, 120, 180, Rgba{80, 120, 220, 80});
+    panel.blend_circle(410, 512, 220, Rgba{120, 220, 255, 55});
+    for (int y = 0; y < PF_H; y += 48) panel.line(0, y, PF_W, y, 1, Rgb{18, 28, 46});
+    for (int x = 0; x < PF_W; x += 48) panel.line(x, 0, x, PF_H, 1, Rgb{15, 22, 36});
+    for (int i = 0; i < 36; ++i) panel.fill_circle(speck_x(i), speck_y(i), 2, Rgb{230, 240, 255});
+    screen.blend(panel, PF_LEFT, PF_TOP);
+    screen.rounded_rect_outline({PF_LEFT, PF_TOP, PF_W, PF_H}, 12, 2, Rgb{68, 96, 150});
+    screen.blend_fill_rect({0, 0, WIDTH, HEIGHT}, Rgba{8, 12, 24, 96});
+    screen.blend_fill_rect({PF_LEFT, PF_TOP, PF_W, PF_H}, Rgba{6, 10, 20, 54});
+    for (const Dot& b : s.bullets) {
+      screen.blend_circle(b.x, b.y, 18, Rgba{b.c.r, b.c.g, b.c.b, 35});
+      screen.fill_circle(b.x, b.y, b.r, b.c);
+      screen.fill_circle(b.x, b.y, 4, Rgb{255, 255, 255});
+    }
+    for (const Dot& p : s.particles) screen.fill_circle(p.x, p.y, p.r, p.c);
+    for (const auto& t : s.texts) {
+      draw_text_centered(screen, font, t.first, Rgb{240, 245, 255}, t.second.first,
+                         t.second.second);
+    }
+    screen.blend_fill_rect({22, 22, 336, 676}, Rgba{12, 18, 30, 148});
+    screen.blend_fill_rect({922, 22, 336, 676}, Rgba{12, 18, 30, 148});
+  }
+};
+
+// ---- (a') the canvas drawing every layer literally, as the rules describe it -----------------
+struct CanvasLayers {
+  Canvas screen{WIDTH, HEIGHT};
+  Font font = Font::load("consolas", 18, false);
+
+  void draw(const Scene& s) {
+    screen.fill(Rgb{8, 12, 26});
+    screen.fill_rect({0, 0, PF_LEFT, HEIGHT}, Rgb{10, 14, 24});
+    screen.fill_rect({PF_LEFT + PF_W, 0, WIDTH - PF_LEFT - PF_W, HEIGHT}, Rgb{10, 14, 24});
+    Canvas panel(PF_W, PF_H);
+    panel.fill(Rgb{8, 12, 26});
+    Canvas glow(PF_W, PF_H);
+    glow.fill_circle(120, 120, 180, Rgba{80, 120, 220, 80});
+    glow.fill_circle(410, 512, 220, Rgba{120, 220, 255, 55});
+    panel.blend(glow, 0, 0);
+    for (int y = 0; y < PF_H; y += 48) panel.line(0, y, PF_W, y, 1, Rgb{18, 28, 46});
+    for (int x = 0; x < PF_W; x += 48) panel.line(x, 0, x, PF_H, 1, Rgb{15, 22, 36});
+    for (int i = 0; i < 36; ++i) panel.fill_circle(speck_x(i), speck_y(i), 2, Rgb{230, 240, 255});
+    screen.blend(panel, PF_LEFT, PF_TOP);
+    screen.rounded_rect_outline({PF_LEFT, PF_TOP, PF_W, PF_H}, 12, 2, Rgb{68, 96, 150});
+    Canvas veil(WIDTH, HEIGHT);
+    veil.fill(Rgba{8, 12, 24, 96});
+    screen.blend(veil, 0, 0);
+    Canvas shade(PF_W, PF_H);
+    shade.fill(Rgba{6, 10, 20, 54});
+    screen.blend(shade, PF_LEFT, PF_TOP);
+    for (const Dot& b : s.bullets) {
+      Canvas g(40, 40);
+      g.fill_circle(20, 20, 18, Rgba{b.c.r, b.c.g, b.c.b, 35});
+      screen.blend(g, b.x - 20, b.y - 20);
+      screen.fill_circle(b.x, b.y, b.r, b.c);
+      screen.fill_circle(b.x, b.y, 4, Rgb{255, 255, 255});
+    }
+    for (const Dot& p : s.particles) screen.fill_circle(p.x, p.y, p.r, p.c);
+    for (const auto& t : s.texts) {
+      draw_text_centered(screen, font, t.first, Rgb{240, 245, 255}, t.second.first,
+                         t.second.second);
+    }
+    for (int x : {22, 922}) {
+      Canvas hud(336, 676);
+      hud.fill(Rgba{12, 18, 30, 148});
+      screen.blend(hud, x, 22);
+    }
+  }
+};
+
+// ---- (b) Cairo, antialias off, drawing straight onto the window image ----------------------
+struct CairoPath {
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WIDTH, HEIGHT);
+  cairo_t* cr = cairo_create(surf);
+
+  CairoPath() {
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 18);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
+  }
+  ~CairoPath() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surf);
+  }
+  void rgba(int r, int g, int b, int a = 255) {
+    cairo_set_source_rgba(cr, r / 255.0, g / 255.0, b / 255.0, a / 255.0);
+  }
+  void rect(double x, double y, double w, double h) {
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+  }
+  void disc(double x, double y, double r) {
+    cairo_arc(cr, x + 0.5, y + 0.5, r, 0, 2 * M_PI);
+    cairo_fill(cr);
+  }
+
+  void draw(const Scene& s) {
+    rgba(8, 12, 26);
+    cairo_paint(cr);
+    rgba(10, 14, 24);
+    rect(0, 0, PF_LEFT, HEIGHT);
+    rect(PF_LEFT + PF_W, 0, WIDTH - PF_LEFT - PF_W, HEIGHT);
+    rgba(8, 12, 26);
+    rect(PF_LEFT, PF_TOP, PF_W, PF_H);
+    cairo_save(cr);
+    cairo_rectangle(cr, PF_LEFT, PF_TOP, PF_W, PF_H);
+    cairo_clip(cr);
+    rgba(80, 120, 220, 80);
+    disc(PF_LEFT + 120, PF_TOP + 120, 180);
+    rgba(120, 220, 255, 55);
+    disc(PF_LEFT + 410, PF_TOP + 512, 220);
+    rgba(18, 28, 46);
+    for (int y = 0; y < PF_H; y += 48) rect(PF_LEFT, PF_TOP + y, PF_W, 1);
+    rgba(15, 22, 36);
+    for (int x = 0; x < PF_W; x += 48) rect(PF_LEFT + x, PF_TOP, 1, PF_H);
+    rgba(230, 240, 255);
+    for (int i = 0; i < 36; ++i) disc(PF_LEFT + speck_x(i), PF_TOP + speck_y(i), 2);
+    cairo_restore(cr);
+    rgba(68, 96, 150);
+    cairo_set_line_width(cr, 2);
+    cairo_rectangle(cr, PF_LEFT + 1, PF_TOP + 1, PF_W - 2, PF_H - 2);
+    cairo_stroke(cr);
+    rgba(8, 12, 24, 96);
+    cairo_paint(cr);
+    rgba(6, 10, 20, 54);
+    rect(PF_LEFT, PF_TOP, PF_W, PF_H);
+    for (const Dot& b : s.bullets) {
+      rgba(b.c.r, b.c.g, b.c.b, 35);
+      disc(b.x, b.y, 18);
+      rgba(b.c.r, b.c.g, b.c.b);
+      disc(b.x, b.y, b.r);
+      rgba(255, 255, 255);
+      disc(b.x, b.y, 4);
+    }
+    for (const Dot& p : s.particles) {
+      rgba(p.c.r, p.c.g, p.c.b);
+      disc(p.x, p.y, p.r);
+    }
+    rgba(240, 245, 255);
+    for (const auto& t : s.texts) {
+      cairo_move_to(cr, t.second.first - 30, t.second.second + 6);
+      cairo_show_text(cr, t.first.c_str());
+    }
+    rgba(12, 18, 30, 148);
+    rect(22, 22, 336, 676);
+    rect(922, 22, 336, 676);
+    cairo_surface_flush(surf);
+  }
+};
+
+// ---- (c) the plain SDL way: a new surface and a blit per layer and glow --------------------
+struct SdlPath {
+  SDL_Surface* screen =
+      SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_ARGB8888);
+  TTF_Font* font = nullptr;
+
+  SdlPath() {
+    if (TTF_WasInit() == 0) TTF_Init();
+    font = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 18);
+  }
+  ~SdlPath() {
+    if (font) TTF_CloseFont(font);
+    SDL_FreeSurface(screen);
+  }
+  static SDL_Surface* layer(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    return s;
+  }
+  static Uint32 col(SDL_Surface* s, int r, int g, int b, int a = 255) {
+    return SDL_MapRGBA(s->format, Uint8(r), Uint8(g), Uint8(b), Uint8(a));
+  }
+  static void fill(SDL_Surface* s, int x, int y, int w, int h, Uint32 c) {
+    SDL_Rect r{x, y, w, h};
+    SDL_FillRect(s, &r, c);
+  }
+  static void disc(SDL_Surface* s, int cx, int cy, int r, Uint32 c) {
+    for (int dy = -r; dy <= r; ++dy) {
+      const int hw = int(std::sqrt(double(r * r - dy * dy)));
+      fill(s, cx - hw, cy + dy, 2 * hw + 1, 1, c);
+    }
+  }
+  static void blit(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
+    SDL_Rect r{x, y, src->w, src->h};
+    SDL_BlitSurface(src, nullptr, dst, &r);
+  }
+
+  void draw(const Scene& s) {
+    SDL_FillRect(screen, nullptr, col(screen, 8, 12, 26));
+    fill(screen, 0, 0, PF_LEFT, HEIGHT, col(screen, 10, 14, 24));
+    fill(screen, PF_LEFT + PF_W, 0, WIDTH - PF_LEFT - PF_W, HEIGHT, col(screen, 10, 14, 24));
+    SDL_Surface* panel = layer(PF_W, PF_H);
+    SDL_FillRect(panel, nullptr, col(panel, 8, 12, 26));
+    SDL_Surface* glow = layer(PF_W, PF_H);
+    SDL_FillRect(glow, nullptr, 0);
+    disc(glow, 120, 120, 180, col(glow, 80, 120, 220, 80));
+    disc(glow, 410, 512, 220, col(glow, 120, 220, 255, 55));
+    blit(glow, panel, 0, 0);
+    SDL_FreeSurface(glow);
+    for (int y = 0; y < PF_H; y += 48) fill(panel, 0, y, PF_W, 1, col(panel, 18, 28, 46));
+    for (int x = 0; x < PF_W; x += 48) fill(panel, x, 0, 1, PF_H, col(panel, 15, 22, 36));
+    for (int i = 0; i < 36; ++i) disc(panel, speck_x(i), speck_y(i), 2, col(panel, 230, 240, 255));
+    blit(panel, screen, PF_LEFT, PF_TOP);
+    SDL_FreeSurface(panel);
+    const Uint32 border = col(screen, 68, 96, 150);
+    fill(screen, PF_LEFT, PF_TOP, PF_W, 2, border);
+    fill(screen, PF_LEFT, PF_TOP + PF_H - 2, PF_W, 2, border);
+    fill(screen, PF_LEFT, PF_TOP, 2, PF_H, border);
+    fill(screen, PF_LEFT + PF_W - 2, PF_TOP, 2, PF_H, border);
+    SDL_Surface* veil = layer(WIDTH, HEIGHT);
+    SDL_FillRect(veil, nullptr, col(veil, 8, 12, 24, 96));
+    blit(veil, screen, 0, 0);
+    SDL_FreeSurface(veil);
+    SDL_Surface* shade = layer(PF_W, PF_H);
+    SDL_FillRect(shade, nullptr, col(shade, 6, 10, 20, 54));
+    blit(shade, screen, PF_LEFT, PF_TOP);
+    SDL_FreeSurface(shade);
+    for (const Dot& b : s.bullets) {
+      SDL_Surface* g = layer(40, 40);
+      SDL_FillRect(g, nullptr, 0);
+      disc(g, 20, 20, 18, col(g, b.c.r, b.c.g, b.c.b, 35));
+      blit(g, screen, b.x - 20, b.y - 20);
+      SDL_FreeSurface(g);
+      disc(screen, b.x, b.y, b.r, col(screen, b.c.r, b.c.g, b.c.b));
+      disc(screen, b.x, b.y, 4, col(screen, 255, 255, 255));
+    }
+    for (const Dot& p : s.particles) disc(screen, p.x, p.y, p.r, col(screen, p.c.r, p.c.g, p.c.b));
+    for (const auto& t : s.texts) {
+      SDL_Surface* txt =
+          font ? TTF_RenderUTF8_Blended(font, t.first.c_str(), SDL_Color{240, 245, 255, 255})
+               : nullptr;
+      if (txt) {
+        blit(txt, screen, t.second.first - txt->w / 2, t.second.second - txt->h / 2);
+        SDL_FreeSurface(txt);
+      }
+    }
+    for (int x : {22, 922}) {
+      SDL_Surface* hud = layer(336, 676);
+      SDL_FillRect(hud, nullptr, col(hud, 12, 18, 30, 148));
+      blit(hud, screen, x, 22);
+      SDL_FreeSurface(hud);
+    }
+  }
+};
+
+// CPU time of this thread: on a shared machine wall time also counts the moments another
+// process had the core.
+double thread_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double median_ms(int frames, const std::function<void()>& frame) {
+  for (int i = 0; i < 10; ++i) frame();  // warm caches, font caches and the allocator
+  std::vector<double> t(frames);
+  for (int i = 0; i < frames; ++i) {
+    const double a = thread_ms();
+    frame();
+    t[i] = thread_ms() - a;
+  }
+  std::nth_element(t.begin(), t.begin() + frames / 2, t.end());
+  return t[frames / 2];
+}
+
+// Medians of `frames` rounds; each round draws one frame of every variant in turn, so all
+// variants see the same machine load and the ratios stay meaningful on a busy machine.
+std::vector<double> interleaved_medians(int frames, const std::vector<std::function<void()>>& v) {
+  std::vector<std::vector<double>> t(v.size(), std::vector<double>(frames));
+  for (int i = 0; i < 10; ++i)  // warm caches, font caches and the allocator
+    for (const auto& f : v) f();
+  for (int i = 0; i < frames; ++i) {
+    for (std::size_t k = 0; k < v.size(); ++k) {
+      const double a = thread_ms();
+      v[k]();
+      t[k][i] = thread_ms() - a;
+    }
+  }
+  std::vector<double> med;
+  for (auto& ts : t) {
+    std::nth_element(ts.begin(), ts.begin() + frames / 2, ts.end());
+    med.push_back(ts[frames / 2]);
+  }
+  return med;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+  // "canvas_bench N canvas" draws only the canvas frame, for profiling.
+  if (argc > 2 && std::string(argv[2]) == "canvas") {
+    CanvasFast only;
+    const Scene s = make_scene(150, 7);
+    std::printf("canvas, 150 bullets: %.3f ms\n", median_ms(frames, [&] { only.draw(s); }));
+    return 0;
+  }
+  CanvasFast fast;
+  CanvasLayers layers;
+  CairoPath cairo;
+  SdlPath sdl;
+  Canvas floor_canvas(WIDTH, HEIGHT);
+  int shade = 0;
+  std::printf("medians of %d interleaved frames, thread CPU time\n", frames);
+  std::printf("%8s %10s %10s %10s %10s %10s   %7s %7s %7s\n", "bullets", "fill ms", "canvas ms",
+              "layers ms", "cairo ms", "sdl ms", "c/fill", "c/cairo", "c/sdl");
+  for (int n : {150, 1000, 5000}) {
+    const Scene s = make_scene(n, 7);
+    const std::vector<double> m =
+        interleaved_medians(frames, {[&] {
+                                       floor_canvas.fill(Rgb{++shade & 255, 12, 26});
+                                     },
+                                     [&] { fast.draw(s); }, [&] { layers.draw(s); },
+                                     [&] { cairo.draw(s); }, [&] { sdl.draw(s); }});
+    std::printf("%8d %10.3f %10.3f %10.3f %10.3f %10.3f   %7.2f %7.3f %7.3f\n", n, m[0], m[1], m[2],
+                m[3], m[4], m[1] / m[0], m[1] / m[3], m[1] / m[4]);
+  }
+  return 0;
+}

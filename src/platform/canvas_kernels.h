@@ -1,0 +1,221 @@
+// Row kernels of the canvas: filling and source-over blending of runs of ARGB8888 pixels.
+// Internal to canvas.cpp. Every vector path is bit-identical to the scalar Source::blend, so the
+// result never depends on the machine: a constant-colour blend and the same colour blended from
+// a layer agree to the bit whichever path each pixel takes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VELLICOR_CANVAS_X86 1
+#endif
+
+namespace vellicor {
+namespace kernels {
+
+// One source pixel prepared for source-over.
+struct Source {
+  explicit Source(std::uint32_t p)
+      : packed(p),
+        sa(p >> 24),
+        ia(255 - sa),
+        sr((p >> 16) & 0xFF),
+        sg((p >> 8) & 0xFF),
+        sb(p & 0xFF),
+        rb_mul(((sr * sa) << 16) | (sb * sa)),
+        ag_mul(((255 * sa) << 16) | (sg * sa)),
+        bias4((std::uint64_t(255 * sa + 128) << 48) | (std::uint64_t(sr * sa + 128) << 32) |
+              (std::uint64_t(sg * sa + 128) << 16) | std::uint64_t(sb * sa + 128)) {}
+
+  std::uint32_t blend(std::uint32_t d) const {
+    const std::uint32_t da = d >> 24;
+    if (da == 255) {
+      // Opaque destination (the window): two channels per multiply; each 16-bit lane holds
+      // t = dc * (255 - sa) + sc * sa + 128 <= 65153 and (t + (t >> 8)) >> 8 is round(x / 255).
+      // The alpha lane is 255 * (255 - sa) + 255 * sa + 128, which gives 255.
+      std::uint32_t rb = (d & 0x00FF00FFu) * ia + rb_mul + 0x00800080u;
+      rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+      std::uint32_t ag = ((d >> 8) & 0x00FF00FFu) * ia + ag_mul + 0x00800080u;
+      ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+      return rb | ag;
+    }
+    if (da == 0) return packed;
+    // Translucent destination (layers): the exact formula, rounded to nearest.
+    // a255 = out_a * 255 = sa * 255 + da * (255 - sa).
+    const std::uint32_t a255 = sa * 255 + da * ia;
+    const std::uint32_t out_a = (a255 + 127) / 255;
+    const std::uint32_t dw = da * ia;
+    const std::uint32_t half = a255 / 2;
+    const std::uint32_t r = (sr * sa * 255 + ((d >> 16) & 0xFF) * dw + half) / a255;
+    const std::uint32_t g = (sg * sa * 255 + ((d >> 8) & 0xFF) * dw + half) / a255;
+    const std::uint32_t b = (sb * sa * 255 + (d & 0xFF) * dw + half) / a255;
+    return (out_a << 24) | (r << 16) | (g << 8) | b;
+  }
+
+  std::uint32_t packed;
+  std::uint32_t sa, ia, sr, sg, sb;
+  std::uint32_t rb_mul, ag_mul;
+  // The four 16-bit lanes (b, g, r, a) of sc * sa + 128 for the vector paths; alpha as 255 * sa.
+  std::uint64_t bias4;
+};
+
+inline std::uint32_t blend_pixel(std::uint32_t d, std::uint32_t s) {
+  const std::uint32_t sa = s >> 24;
+  if (sa == 0) return d;
+  if (sa == 255) return s;
+  return Source(s).blend(d);
+}
+
+#if defined(VELLICOR_CANVAS_X86)
+// Eight pixels per step with AVX2 where the processor has it, checked once at run time.
+// In the vector paths the division by 255 is mulhi(t, 257), equal to (t + (t >> 8)) >> 8 for
+// every 16-bit t. Groups whose destination is not wholly opaque take the scalar path.
+
+__attribute__((target("avx2"))) inline void fill_avx2(std::uint32_t* p, std::size_t n,
+                                                      std::uint32_t v) {
+  const __m256i w = _mm256_set1_epi32(int(v));
+  for (; n >= 32; n -= 32, p += 32) {
+    auto* q = reinterpret_cast<__m256i*>(p);
+    _mm256_storeu_si256(q, w);
+    _mm256_storeu_si256(q + 1, w);
+    _mm256_storeu_si256(q + 2, w);
+    _mm256_storeu_si256(q + 3, w);
+  }
+  for (; n >= 8; n -= 8, p += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w);
+  for (; n > 0; --n) *p++ = v;
+}
+
+__attribute__((target("avx2"))) inline __m256i blend8_const_avx2(__m256i d, __m256i bias,
+                                                                 __m256i ia) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i m257 = _mm256_set1_epi16(257);
+  const __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia), bias);
+  const __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia), bias);
+  return _mm256_packus_epi16(_mm256_mulhi_epu16(lo, m257), _mm256_mulhi_epu16(hi, m257));
+}
+
+__attribute__((target("avx2"))) inline void blend_const_avx2(std::uint32_t* p, int n,
+                                                             const Source& s) {
+  const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i ia = _mm256_set1_epi16(short(s.ia));
+  const __m256i bias = _mm256_set1_epi64x(static_cast<long long>(s.bias4));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    auto* q = reinterpret_cast<__m256i*>(p + i);
+    const __m256i d = _mm256_loadu_si256(q);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, amask), amask)) != -1) {
+      for (int k = i; k < i + 8; ++k) p[k] = s.blend(p[k]);
+      continue;
+    }
+    _mm256_storeu_si256(q, blend8_const_avx2(d, bias, ia));
+  }
+  if (i == n) return;
+  // The last 1..7 pixels with masked loads and stores: nothing past the run is read or written
+  // (masked-off lanes never fault), which keeps short spans such as glow rows on the fast path.
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
+  auto* q = reinterpret_cast<int*>(p + i);
+  const __m256i d = _mm256_maskload_epi32(q, mask);
+  const __m256i a = _mm256_or_si256(_mm256_and_si256(d, amask), _mm256_andnot_si256(mask, amask));
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, amask)) != -1) {
+    for (; i < n; ++i) p[i] = s.blend(p[i]);
+    return;
+  }
+  _mm256_maskstore_epi32(q, mask, blend8_const_avx2(d, bias, ia));
+}
+
+// Half of blend8_avx2: four pixels widened to 16-bit lanes; s1 is s with its alpha lane at 255.
+__attribute__((target("avx2"))) inline __m256i blend_half_avx2(__m256i s, __m256i s1, __m256i d) {
+  __m256i a = _mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+  a = _mm256_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+  const __m256i t =
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s1, a), _mm256_mullo_epi16(d, ia)),
+                       _mm256_set1_epi16(128));
+  return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+}
+
+__attribute__((target("avx2"))) inline __m256i blend8_avx2(__m256i d, __m256i s) {
+  const __m256i zero = _mm256_setzero_si256();
+  // The source's alpha lane is multiplied as 255 so the result's alpha is 255 * sa + da * ia.
+  const __m256i s1 = _mm256_or_si256(s, _mm256_set1_epi32(int(0xFF000000u)));
+  const __m256i lo = blend_half_avx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(s1, zero),
+                                     _mm256_unpacklo_epi8(d, zero));
+  const __m256i hi = blend_half_avx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(s1, zero),
+                                     _mm256_unpackhi_epi8(d, zero));
+  return _mm256_packus_epi16(lo, hi);
+}
+
+__attribute__((target("avx2"))) inline void blend_row_avx2(std::uint32_t* d, const std::uint32_t* s,
+                                                           int n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i sa = _mm256_and_si256(sv, amask);
+    // Layers are mostly empty (glows) or opaque (panels): whole groups skip or copy.
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;
+    auto* q = reinterpret_cast<__m256i*>(d + i);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, amask)) == -1) {
+      _mm256_storeu_si256(q, sv);
+      continue;
+    }
+    const __m256i dv = _mm256_loadu_si256(q);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(dv, amask), amask)) == -1) {
+      _mm256_storeu_si256(q, blend8_avx2(dv, sv));
+      continue;
+    }
+    for (int k = i; k < i + 8; ++k) d[k] = blend_pixel(d[k], s[k]);
+  }
+  for (; i < n; ++i) d[i] = blend_pixel(d[i], s[i]);
+}
+
+inline bool has_avx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
+inline void fill(std::uint32_t* p, std::size_t n, std::uint32_t v) {
+#if defined(VELLICOR_CANVAS_X86)
+  if (has_avx2()) {
+    fill_avx2(p, n, v);
+    return;
+  }
+#endif
+  for (; n > 0; --n) *p++ = v;
+}
+
+// Source-over of one colour onto n pixels.
+inline void blend_const(std::uint32_t* p, int n, std::uint32_t packed) {
+  const Source s(packed);
+  if (s.sa == 0 || n <= 0) return;
+  if (s.sa == 255) {
+    fill(p, std::size_t(n), packed);
+    return;
+  }
+#if defined(VELLICOR_CANVAS_X86)
+  if (has_avx2()) {
+    blend_const_avx2(p, n, s);
+    return;
+  }
+#endif
+  for (int i = 0; i < n; ++i) p[i] = s.blend(p[i]);
+}
+
+// Source-over of n source pixels onto n destination pixels.
+inline void blend_row(std::uint32_t* d, const std::uint32_t* s, int n) {
+#if defined(VELLICOR_CANVAS_X86)
+  if (has_avx2()) {
+    blend_row_avx2(d, s, n);
+    return;
+  }
+#endif
+  for (int i = 0; i < n; ++i) d[i] = blend_pixel(d[i], s[i]);
+}
+
+}  // namespace kernels
+}  // namespace vellicor
