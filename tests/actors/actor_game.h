@@ -12,15 +12,14 @@
 
 namespace vellicor::testing {
 
-// Default-profile keys, set here so the tests never depend on the profile code.
-constexpr KeyCode KEY_UP = keys::letter('w');
-constexpr KeyCode KEY_DOWN = keys::letter('s');
-constexpr KeyCode KEY_LEFT = keys::letter('a');
-constexpr KeyCode KEY_RIGHT = keys::letter('d');
-constexpr KeyCode KEY_SHOOT = keys::letter('j');
-constexpr KeyCode KEY_PARRY = keys::letter('k');
-constexpr KeyCode KEY_DASH = keys::LSHIFT;
-constexpr KeyCode KEY_FOCUS = keys::letter('l');
+constexpr KeyCode KEY_UP = test_keys::UP;
+constexpr KeyCode KEY_DOWN = test_keys::DOWN;
+constexpr KeyCode KEY_LEFT = test_keys::LEFT;
+constexpr KeyCode KEY_RIGHT = test_keys::RIGHT;
+constexpr KeyCode KEY_SHOOT = test_keys::SHOOT;
+constexpr KeyCode KEY_PARRY = test_keys::PARRY;
+constexpr KeyCode KEY_DASH = test_keys::DASH;
+constexpr KeyCode KEY_FOCUS = test_keys::FOCUS;
 
 class ActorGame : public VellicorGame {
  public:
@@ -30,9 +29,7 @@ class ActorGame : public VellicorGame {
 
   void reset() override {
     VellicorGame::reset();
-    controls = {{"up", {KEY_UP}},       {"down", {KEY_DOWN}},   {"left", {KEY_LEFT}},
-                {"right", {KEY_RIGHT}}, {"shoot", {KEY_SHOOT}}, {"parry", {KEY_PARRY}},
-                {"dash", {KEY_DASH}},   {"focus", {KEY_FOCUS}}};
+    controls = test_controls();
     wave_delay = 1 << 30;  // no wave (and so no victory) for the length of any test
   }
 

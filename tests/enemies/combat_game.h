@@ -14,22 +14,10 @@
 
 namespace vellicor::testing {
 
-// Default-profile keys, set here so these tests never depend on the profile code.
-namespace combat_keys {
-constexpr KeyCode UP = keys::letter('w');
-constexpr KeyCode DOWN = keys::letter('s');
-constexpr KeyCode LEFT = keys::letter('a');
-constexpr KeyCode RIGHT = keys::letter('d');
-constexpr KeyCode SHOOT = keys::letter('j');
-constexpr KeyCode PARRY = keys::letter('k');
-constexpr KeyCode DASH = keys::LSHIFT;
-constexpr KeyCode FOCUS = keys::letter('l');
-}  // namespace combat_keys
+namespace combat_keys = test_keys;
 
 inline Controls combat_controls() {
-  using namespace combat_keys;
-  return {{"up", {UP}},       {"down", {DOWN}},   {"left", {LEFT}}, {"right", {RIGHT}},
-          {"shoot", {SHOOT}}, {"parry", {PARRY}}, {"dash", {DASH}}, {"focus", {FOCUS}}};
+  return test_controls();
 }
 
 class CombatGame : public VellicorGame {

@@ -19,6 +19,25 @@
 
 namespace vellicor::testing {
 
+// The first default key of every action, for fixtures that must not depend on the profile code.
+namespace test_keys {
+constexpr KeyCode UP = keys::letter('w');
+constexpr KeyCode DOWN = keys::letter('s');
+constexpr KeyCode LEFT = keys::letter('a');
+constexpr KeyCode RIGHT = keys::letter('d');
+constexpr KeyCode SHOOT = keys::letter('j');
+constexpr KeyCode PARRY = keys::letter('k');
+constexpr KeyCode DASH = keys::LSHIFT;
+constexpr KeyCode FOCUS = keys::letter('l');
+}  // namespace test_keys
+
+// The eight actions bound to test_keys, in the profile's order.
+inline Controls test_controls() {
+  using namespace test_keys;
+  return {{"up", {UP}},       {"down", {DOWN}},   {"left", {LEFT}}, {"right", {RIGHT}},
+          {"shoot", {SHOOT}}, {"parry", {PARRY}}, {"dash", {DASH}}, {"focus", {FOCUS}}};
+}
+
 // A fresh empty directory under the system's temporary directory, removed with the object.
 class TempDir {
  public:
