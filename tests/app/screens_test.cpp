@@ -25,10 +25,7 @@ int count_in_rect(const Canvas& c, IRect r, Rgb color) {
 }
 
 Rgba over(Rgba under, Rgba layer) {
-  Canvas one(1, 1);
-  one.fill(under);
-  one.blend_fill_rect({0, 0, 1, 1}, layer);
-  return one.get(0, 0);
+  return testing::layered(under, {layer});
 }
 
 class Screens : public ::testing::Test {

@@ -305,12 +305,7 @@ TEST_F(StorySession, DroppingASessionWritesNothing) {
 
 TEST_F(StorySession, BackgroundLayersAndItsCacheMatchAFreshDraw) {
   start();
-  auto over = [](Rgba under, std::initializer_list<Rgba> layers) {
-    Canvas one(1, 1);
-    one.fill(under);
-    for (Rgba l : layers) one.blend_fill_rect({0, 0, 1, 1}, l);
-    return one.get(0, 0);
-  };
+  const auto over = testing::layered;
   const Rgba veil{8, 12, 24, 96};
   const Rgba shade{6, 10, 20, 54};
   game->draw_background({0, 0});

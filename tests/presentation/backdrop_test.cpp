@@ -9,6 +9,7 @@
 
 #include "platform/canvas.h"
 #include "session/playfield.h"
+#include "support/headless.h"
 
 namespace vellicor {
 namespace {
@@ -28,10 +29,7 @@ Rgba panel_px(const Canvas& c, int x, int y) {
 
 // `over` blended onto an opaque `under`, by the canvas's own compositing.
 Rgba blended(Rgba under, Rgba over) {
-  Canvas one(1, 1);
-  one.fill(under);
-  one.blend_fill_rect({0, 0, 1, 1}, over);
-  return one.get(0, 0);
+  return testing::layered(under, {over});
 }
 
 Canvas drawn(std::int64_t frame, Shake shake = {0, 0}) {

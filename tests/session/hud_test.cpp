@@ -250,12 +250,7 @@ TEST_F(Hud, NoBannerInTheEndStates) {
 }
 
 TEST_F(Hud, PanelsOverTheBackground) {
-  auto over = [](Rgba under, std::initializer_list<Rgba> layers) {
-    Canvas one(1, 1);
-    one.fill(under);
-    for (Rgba l : layers) one.blend_fill_rect({0, 0, 1, 1}, l);
-    return one.get(0, 0);
-  };
+  const auto over = testing::layered;
   const Rgba veil{8, 12, 24, 96};
   const Rgba panel{12, 18, 30, 148};
   const Canvas& screen = drawn();

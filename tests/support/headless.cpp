@@ -33,6 +33,13 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
   out << bytes;
 }
 
+Rgba layered(Rgba under, std::initializer_list<Rgba> layers) {
+  Canvas one(1, 1);
+  one.fill(under);
+  for (Rgba layer : layers) one.blend_fill_rect({0, 0, 1, 1}, layer);
+  return one.get(0, 0);
+}
+
 Headless::Headless(std::uint64_t seed) : rng(seed) {}
 
 HeadlessSession::HeadlessSession(std::uint64_t seed)

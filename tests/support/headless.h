@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@
 #include "session/playfield.h"
 
 namespace vellicor::testing {
+
+// An opaque `under` with `layers` blended onto it in order, by the canvas's own compositing:
+// the expected colour of a pixel under translucent veils.
+Rgba layered(Rgba under, std::initializer_list<Rgba> layers);
 
 // The first default key of every action, for fixtures that must not depend on the profile code.
 namespace test_keys {
