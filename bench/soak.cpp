@@ -58,16 +58,19 @@ int main(int argc, char** argv) {
     }
     ++run;
     const long rss = resident_kib();
-    if (run == 1) first_rss = rss;
-    else peak_after_first = std::max(peak_after_first, rss);
+    if (run == 1)
+      first_rss = rss;
+    else
+      peak_after_first = std::max(peak_after_first, rss);
     std::printf("run %3d  %-8s score %8lld  frames so far %8ld  rss %ld KiB\n", run,
                 game->result ? game->result->c_str() : "cut", static_cast<long long>(game->score),
                 frames, rss);
     std::fflush(stdout);
   }
-  std::printf("\n%d runs, %ld frames (%.1f h of game time); rss after run 1: %ld KiB, "
-              "highest after later runs: %ld KiB (growth %+ld KiB)\n",
-              run, frames, frames / (FPS * 3600.0), first_rss, peak_after_first,
-              run > 1 ? peak_after_first - first_rss : 0);
+  std::printf(
+      "\n%d runs, %ld frames (%.1f h of game time); rss after run 1: %ld KiB, "
+      "highest after later runs: %ld KiB (growth %+ld KiB)\n",
+      run, frames, frames / (FPS * 3600.0), first_rss, peak_after_first,
+      run > 1 ? peak_after_first - first_rss : 0);
   return 0;
 }

@@ -15,6 +15,8 @@ std::filesystem::path app_base_dir() {
   return std::filesystem::weakly_canonical(exe, error).parent_path();
 }
 
-std::filesystem::path app_data_path(const std::string& filename) { return app_base_dir() / filename; }
+std::filesystem::path app_data_path(const std::string& filename) {
+  return app_base_dir() / filename;
+}
 
 }  // namespace vellicor

@@ -44,11 +44,11 @@ class VellicorApp {
   ProfileStore profile;
   std::string scene = "title";
   std::unique_ptr<SessionGame> session;
-  Font font_sm;     // "yu gothic ui" 22
-  Font font_md;     // 32 bold
-  Font font_lg;     // 56 bold
-  Font font_title;  // 96 bold
-  int tick = 0;     // frames drawn on the two front-end screens
+  Font font_sm;       // "yu gothic ui" 22
+  Font font_md;       // 32 bold
+  Font font_lg;       // 56 bold
+  Font font_title;    // 96 bold
+  int tick = 0;       // frames drawn on the two front-end screens
   Backdrop backdrop;  // the front-end screens' backdrop and veil, kept between their frames
 };
 

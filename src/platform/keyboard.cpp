@@ -45,6 +45,8 @@ std::optional<KeyCode> key_from_name(const std::string& name) {
   return static_cast<KeyCode>(key);
 }
 
-std::string key_name(KeyCode key) { return SDL_GetKeyName(static_cast<SDL_Keycode>(key)); }
+std::string key_name(KeyCode key) {
+  return SDL_GetKeyName(static_cast<SDL_Keycode>(key));
+}
 
 }  // namespace vellicor

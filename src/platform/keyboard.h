@@ -25,7 +25,9 @@ constexpr KeyCode UP = (1 << 30) | 82;
 constexpr KeyCode LSHIFT = (1 << 30) | 225;
 constexpr KeyCode RSHIFT = (1 << 30) | 229;
 // Letter keys are their lower-case ASCII codes: keys::letter('j').
-constexpr KeyCode letter(char c) { return static_cast<KeyCode>(c); }
+constexpr KeyCode letter(char c) {
+  return static_cast<KeyCode>(c);
+}
 }  // namespace keys
 
 // The held state of the keyboard at one moment, looked up by key code.

@@ -14,7 +14,9 @@ std::uint64_t splitmix64(std::uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 
 }  // namespace
 
@@ -48,7 +50,9 @@ double Random::uniform() {
   return static_cast<double>(next() >> 11) * 0x1.0p-53;
 }
 
-double Random::uniform(double a, double b) { return a + (b - a) * uniform(); }
+double Random::uniform(double a, double b) {
+  return a + (b - a) * uniform();
+}
 
 int Random::randint(int a, int b) {
   // Rejection sampling over the span keeps every value equally likely (no modulo bias).

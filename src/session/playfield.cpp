@@ -10,7 +10,9 @@ constexpr double PI = 3.14159265358979323846;
 constexpr double DEG = PI / 180.0;
 }  // namespace
 
-double clamp(double value, double low, double high) { return std::max(low, std::min(high, value)); }
+double clamp(double value, double low, double high) {
+  return std::max(low, std::min(high, value));
+}
 
 Vec2 normalize(double x, double y, Vec2 fallback) {
   const double length = std::hypot(x, y);
