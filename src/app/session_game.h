@@ -33,6 +33,8 @@ class SessionGame : public VellicorGame {
   void reset() override;
   // Backdrop, the window veil, the playfield shade and the playfield border.
   void draw_background(Shake shake) override;
+  // The backdrop takes only the frame and the offset; the rest of the background is constant.
+  bool background_is_fixed() const override { return true; }
   // The core frame, then the end-of-run record (one profile write per run end).
   void update() override;
 

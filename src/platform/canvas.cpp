@@ -135,6 +135,45 @@ Canvas::Canvas(int width, int height)
   scratch_pts_.reserve(64);
 }
 
+Canvas& Canvas::operator=(const Canvas& other) {
+  if (this == &other) return *this;
+  const std::uint64_t rev = std::max(revision_, other.revision_) + 1;
+  width_ = other.width_;
+  height_ = other.height_;
+  pixels_ = other.pixels_;
+  revision_ = rev;
+  recording_ = false;
+  damage_.clear();
+  return *this;
+}
+
+Canvas& Canvas::operator=(Canvas&& other) noexcept {
+  if (this == &other) return *this;
+  const std::uint64_t rev = std::max(revision_, other.revision_) + 1;
+  width_ = other.width_;
+  height_ = other.height_;
+  pixels_ = std::move(other.pixels_);
+  revision_ = rev;
+  recording_ = false;
+  damage_.clear();
+  return *this;
+}
+
+void Canvas::start_damage() {
+  damage_.assign(static_cast<std::size_t>(damage_cols()) * damage_rows(), 0);
+  recording_ = true;
+}
+
+void Canvas::touch_all() {
+  ++revision_;
+  if (recording_) std::fill(damage_.begin(), damage_.end(), std::uint8_t{1});
+}
+
+void Canvas::mark_damage(int y, int x0, int x1) {
+  std::uint8_t* row = damage_.data() + static_cast<std::size_t>(y / DAMAGE_TILE) * damage_cols();
+  for (int t = x0 / DAMAGE_TILE, e = x1 / DAMAGE_TILE; t <= e; ++t) row[t] = 1;
+}
+
 Rgba Canvas::get(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
   return unpack(pixels_[static_cast<std::size_t>(y) * width_ + x]);
@@ -142,20 +181,24 @@ Rgba Canvas::get(int x, int y) const {
 
 void Canvas::set(int x, int y, Rgba c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  touch_span(y, x, x);
   pixels_[static_cast<std::size_t>(y) * width_ + x] = pack(c);
 }
 
 void Canvas::fill_span(int y, int x0, int x1, std::uint32_t packed) {
+  touch_span(y, x0, x1);
   std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
   kernels::fill(row + x0, std::size_t(x1 - x0 + 1), packed);
 }
 
 void Canvas::blend_span(int y, int x0, int x1, std::uint32_t packed) {
+  touch_span(y, x0, x1);
   kernels::blend_const(pixels_.data() + static_cast<std::size_t>(y) * width_ + x0, x1 - x0 + 1,
                        packed);
 }
 
 void Canvas::fill(Rgba c) {
+  touch_all();
   kernels::fill(pixels_.data(), pixels_.size(), pack(c));
 }
 
@@ -307,7 +350,10 @@ void Canvas::thin_line(double fx1, double fy1, double fx2, double fy2, std::uint
     i64 rem = 2 * (xs - x1) * ddy + ddx - q * den;
     for (i64 x = xs; x <= xe; ++x) {
       const i64 y = y1 + q;
-      if (y >= 0 && y < height_) pixels_[std::size_t(y) * width_ + std::size_t(x)] = packed;
+      if (y >= 0 && y < height_) {
+        touch_span(int(y), int(x), int(x));
+        pixels_[std::size_t(y) * width_ + std::size_t(x)] = packed;
+      }
       rem += 2 * ddy;
       if (rem >= den) {
         rem -= den;
@@ -331,7 +377,10 @@ void Canvas::thin_line(double fx1, double fy1, double fx2, double fy2, std::uint
     i64 rem = 2 * (ys - y1) * ddx + ddy - q * den;
     for (i64 y = ys; y <= ye; ++y) {
       const i64 x = x1 + q;
-      if (x >= 0 && x < width_) pixels_[std::size_t(y) * width_ + std::size_t(x)] = packed;
+      if (x >= 0 && x < width_) {
+        touch_span(int(y), int(x), int(x));
+        pixels_[std::size_t(y) * width_ + std::size_t(x)] = packed;
+      }
       rem += 2 * ddx;
       if (rem >= den) {
         rem -= den;
@@ -455,6 +504,7 @@ void Canvas::blend(const Canvas& src, int x, int y) {
   for (i64 dy = y0; dy < y1; ++dy) {
     const std::uint32_t* s = src.pixels_.data() + std::size_t(dy - y) * src.width_ + (x0 - x);
     std::uint32_t* d = pixels_.data() + std::size_t(dy) * width_ + x0;
+    touch_span(int(dy), int(x0), int(x1 - 1));
     kernels::blend_row(d, s, int(x1 - x0));
   }
 }
@@ -487,6 +537,7 @@ void Canvas::blend_mask(const std::uint8_t* alpha, int mask_w, int mask_h, int s
   for (i64 dy = y0; dy < y1; ++dy) {
     const std::uint8_t* m = alpha + std::size_t(dy - y) * std::size_t(stride) + (x0 - x);
     std::uint32_t* d = pixels_.data() + std::size_t(dy) * width_ + x0;
+    touch_span(int(dy), int(x0), int(x1 - 1));
     for (i64 i = 0, n = x1 - x0; i < n; ++i) {
       const std::uint32_t a = m[i];
       if (a == 0) continue;

@@ -20,6 +20,7 @@
 // first, so a 1600-px laser far off the image costs nothing per off-canvas pixel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,12 +33,21 @@ class Canvas {
   // A canvas of the given size, every pixel (0, 0, 0, 0): fully transparent black. Negative sizes
   // give an empty canvas.
   Canvas(int width, int height);
+  Canvas(const Canvas& other) = default;
+  Canvas(Canvas&& other) noexcept = default;
+  // Assignment counts as a write: the revision moves past both canvases' revisions.
+  Canvas& operator=(const Canvas& other);
+  Canvas& operator=(Canvas&& other) noexcept;
 
   int width() const { return width_; }
   int height() const { return height_; }
 
-  // Row-major ARGB8888 words (alpha in the top byte), stride == width().
-  std::uint32_t* pixels() { return pixels_.data(); }
+  // Row-major ARGB8888 words (alpha in the top byte), stride == width(). Writable access counts
+  // as a write of the whole canvas (revision and damage below).
+  std::uint32_t* pixels() {
+    touch_all();
+    return pixels_.data();
+  }
   const std::uint32_t* pixels() const { return pixels_.data(); }
 
   // The pixel at (x, y); (0, 0, 0, 0) outside the canvas.
@@ -94,7 +104,28 @@ class Canvas {
   void blend_mask(const std::uint8_t* alpha, int mask_w, int mask_h, int stride, int x, int y,
                   Rgb color);
 
+  // --- write tracking ------------------------------------------------------------------------
+  // A count that moves on every write to the pixels: equal revisions mean untouched pixels.
+  std::uint64_t revision() const { return revision_; }
+  // Damage: while recording, every write also marks the DAMAGE_TILE x DAMAGE_TILE tiles it
+  // touches (tile (tx, ty) holds the pixels tx * 16 .. tx * 16 + 15 by ty * 16 .. ty * 16 + 15).
+  // start_damage() clears the marks and starts recording; stop_damage() stops and keeps them.
+  static constexpr int DAMAGE_TILE = 16;
+  void start_damage();
+  void stop_damage() { recording_ = false; }
+  int damage_cols() const { return (width_ + DAMAGE_TILE - 1) / DAMAGE_TILE; }
+  int damage_rows() const { return (height_ + DAMAGE_TILE - 1) / DAMAGE_TILE; }
+  bool damaged(int tx, int ty) const {
+    return damage_[static_cast<std::size_t>(ty) * damage_cols() + tx] != 0;
+  }
+
  private:
+  void touch_all();
+  void touch_span(int y, int x0, int x1) {
+    ++revision_;
+    if (recording_) mark_damage(y, x0, x1);
+  }
+  void mark_damage(int y, int x0, int x1);
   void fill_span(int y, int x0, int x1, std::uint32_t packed);
   void blend_span(int y, int x0, int x1, std::uint32_t packed);
   template <class SpanFn>
@@ -115,6 +146,9 @@ class Canvas {
   // Scratch space reused by the polygon filler so drawing allocates nothing per frame.
   std::vector<double> edge_x_;
   std::vector<PointF> scratch_pts_;
+  std::uint64_t revision_ = 0;
+  bool recording_ = false;
+  std::vector<std::uint8_t> damage_;  // damage_rows() x damage_cols(), empty until recorded
 };
 
 }  // namespace vellicor

@@ -6,19 +6,17 @@
 #include <cstdio>
 
 #include "platform/font.h"
+#include "session/panel_veil.h"
 
 namespace vellicor {
 
 namespace {
 
-constexpr IRect LEFT_PANEL{22, 22, PLAYFIELD_LEFT - 44, HEIGHT - 44};
-constexpr IRect RIGHT_PANEL{PLAYFIELD_RIGHT + 22, 22, WIDTH - PLAYFIELD_RIGHT - 44, HEIGHT - 44};
 constexpr IRect BOSS_BAR{PLAYFIELD_LEFT + 38, 22, PLAYFIELD_WIDTH - 76, 18};
-constexpr int BAR_FILL_WIDTH = LEFT_PANEL.w - 50;  // 286: health and gauge fills at full
-constexpr int BOSS_FILL_WIDTH = BOSS_BAR.w - 6;    // 438
-constexpr int COOLDOWN_AFTER_WINDOW = 34;          // parry_cooldown right after a window closes
+constexpr int BAR_FILL_WIDTH = HUD_LEFT_PANEL.w - 50;  // 286: health and gauge fills at full
+constexpr int BOSS_FILL_WIDTH = BOSS_BAR.w - 6;        // 438
+constexpr int COOLDOWN_AFTER_WINDOW = 34;              // parry_cooldown right after a window closes
 
-constexpr Rgba PANEL_VEIL{12, 18, 30, 148};
 constexpr Rgb PANEL_BORDER{68, 96, 150};
 constexpr Rgb TROUGH{20, 28, 44};
 constexpr Rgb HEALTH_FILL{120, 220, 255};
@@ -119,28 +117,33 @@ HudTexts hud_texts(const VellicorGame& game) {
 }
 
 void VellicorGame::draw_ui() {
+  draw_hud(nullptr);
+}
+
+void VellicorGame::draw_hud(const PanelDamage* veils_only) {
   const HudTexts t = hud_texts(*this);
   Canvas& s = screen;
 
-  s.blend_fill_rect(LEFT_PANEL, PANEL_VEIL);
-  s.blend_fill_rect(RIGHT_PANEL, PANEL_VEIL);
-  s.rounded_rect_outline(LEFT_PANEL, 18, 2, PANEL_BORDER);
-  s.rounded_rect_outline(RIGHT_PANEL, 18, 2, PANEL_BORDER);
+  blend_panel_veils(s, veils_only);
+  // Drawn whole every frame: an opaque outline over the veil, so redrawing it where the kept
+  // background already shows it changes nothing.
+  s.rounded_rect_outline(HUD_LEFT_PANEL, 18, 2, PANEL_BORDER);
+  s.rounded_rect_outline(HUD_RIGHT_PANEL, 18, 2, PANEL_BORDER);
 
-  const int lx = LEFT_PANEL.x;
-  const int ly = LEFT_PANEL.y;
-  const IRect health_trough{lx + 22, ly + 22, LEFT_PANEL.w - 44, 18};
+  const int lx = HUD_LEFT_PANEL.x;
+  const int ly = HUD_LEFT_PANEL.y;
+  const IRect health_trough{lx + 22, ly + 22, HUD_LEFT_PANEL.w - 44, 18};
   s.fill_rounded_rect(health_trough, 8, TROUGH);
   fill_bar(s, {lx + 25, ly + 25, health_fill_width(player), 12}, 6, HEALTH_FILL);
   s.rounded_rect_outline(health_trough, 8, 2, HEALTH_FRAME);
   draw_text(s, font_sm, t.health, TEXT, lx + 22, ly + 68);
 
-  s.fill_rounded_rect({lx + 22, ly + 50, LEFT_PANEL.w - 44, 12}, 6, TROUGH);
+  s.fill_rounded_rect({lx + 22, ly + 50, HUD_LEFT_PANEL.w - 44, 12}, 6, TROUGH);
   fill_bar(s, {lx + 25, ly + 53, parry_gauge_width(player), 6}, 4, GAUGE_FILL);
 
   for (int i = 0; i < static_cast<int>(t.score_lines.size()); ++i) {
-    const int x = RIGHT_PANEL.x + 24;
-    const int y = RIGHT_PANEL.y + 24 + 24 * i;
+    const int x = HUD_RIGHT_PANEL.x + 24;
+    const int y = HUD_RIGHT_PANEL.y + 24 + 24 * i;
     draw_text(s, font_sm, t.score_lines[i], SHADOW, x + 2, y + 2);
     draw_text(s, font_sm, t.score_lines[i], TEXT, x, y);
   }
@@ -160,7 +163,7 @@ void VellicorGame::draw_ui() {
   }
 
   draw_text(s, font_md, t.chain, t.chain_lit ? CHAIN_LIT : CHAIN_GREY, lx + 22,
-            LEFT_PANEL.bottom() - 108);
+            HUD_LEFT_PANEL.bottom() - 108);
 
   for (int i = 0; i < static_cast<int>(t.control_lines.size()); ++i) {
     draw_text(s, font_md, t.control_lines[i], CONTROLS, lx + 22, ly + 108 + 38 * i);

@@ -200,7 +200,24 @@ std::string VellicorGame::control_label(const std::string& action) const {
 
 void VellicorGame::draw() {
   const Shake shake{0, 0};
-  draw_background(shake);
+  const PanelDamage* veils_only = nullptr;
+  // The kept background needs the screen to stay the size that it was built for.
+  if (background_is_fixed() && screen.width() == WIDTH && screen.height() == HEIGHT) {
+    // The kept background already carries the panel veils. Where an actor may reach a panel
+    // this frame, the plain background goes back under it and the veil is blended over it
+    // afresh in draw_hud: the same pixels as veiling the whole panels after the actors.
+    panel_damage_.clear();
+    mark_actor_bounds(*this, shake, panel_damage_);
+    if (!veiled_background_.holds(frame, shake)) {
+      draw_background(shake);
+      veiled_background_.build(screen, frame, shake);
+    }
+    veiled_background_.paint(screen, panel_damage_);
+    veils_only = &panel_damage_;
+  } else {
+    veiled_background_.forget();
+    draw_background(shake);
+  }
   for (const LaserBeam& laser : lasers) laser.draw(screen, shake);
   for (const Projectile& p : enemy_projectiles) p.draw(screen, frame, shake);
   for (const Projectile& p : player_projectiles) p.draw(screen, frame, shake);
@@ -208,7 +225,8 @@ void VellicorGame::draw() {
   for (const Particle& particle : particles) particle.draw(screen, shake);
   player.draw(screen, shake);
   for (const FloatingText& text : texts) text.draw(screen, font_sm, shake);
-  draw_ui();
+  draw_hud(veils_only);
+  if (veils_only != nullptr) veiled_background_.finish(screen);
 }
 
 }  // namespace vellicor

@@ -19,6 +19,7 @@
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "presentation/sound_bank.h"
+#include "session/panel_veil.h"
 #include "session/playfield.h"
 
 namespace vellicor {
@@ -56,6 +57,10 @@ class VellicorGame {
   virtual void save_high_score() {}
   virtual void reset();  // the core reset: a new ship and every run field cleared
   virtual void draw_background(Shake shake);
+  // True when draw_background's pixels depend on nothing but `frame` and the offset, on a
+  // window-sized screen. The core then keeps them, with the HUD's panel veils blended in, and
+  // calls draw_background again only when the frame or the offset changes.
+  virtual bool background_is_fixed() const { return false; }
   virtual void update();  // the core frame step
 
   void draw();
@@ -73,6 +78,7 @@ class VellicorGame {
   void spawn_burst(double x, double y, Rgb color, int count, double speed);
   void spawn_ring(double x, double y, Rgb color, int radius);
 
+  // The HUD over the finished scene, panel veils in full.
   void draw_ui();
 
   // --- kept across resets ------------------------------------------------------------------
@@ -80,9 +86,9 @@ class VellicorGame {
   KeyboardSource& keyboard;
   Random& rng;  // the program's one generator
   SoundBank sounds;
-  Font font_sm;  // "consolas" 18
-  Font font_md;  // "consolas" 28 bold
-  Font font_lg;  // "yu gothic ui" 42 bold
+  Font font_sm;   // "consolas" 18
+  Font font_md;   // "consolas" 28 bold
+  Font font_lg;   // "yu gothic ui" 42 bold
   int frame = 0;  // nothing advances it: every drawing that takes the session frame sees 0
   std::int64_t high_score = 0;
 
@@ -102,7 +108,7 @@ class VellicorGame {
   int combo_timer = 0;
   int graze = 0;
   int parry_chain = 0;
-  std::int64_t clear_bonus = 0;  // +250 at every wave start
+  std::int64_t clear_bonus = 0;   // +250 at every wave start
   std::string state = "playing";  // "playing", "gameover" or "victory"
   std::shared_ptr<Enemy> current_boss;
   JustPressed just_pressed;
@@ -118,6 +124,15 @@ class VellicorGame {
  protected:
   // Second construction phase: high_score from the hook, then the reset hook.
   void initialise();
+
+ private:
+  // The HUD; with `veils_only`, the panel veils are blended only in its tiles (the rest of the
+  // panels already hold the veiled background).
+  void draw_hud(const PanelDamage* veils_only);
+
+  // Drawing caches, not game state: what draw() keeps so it need not repaint what repeats.
+  VeiledBackground veiled_background_;
+  PanelDamage panel_damage_;
 };
 
 }  // namespace vellicor
