@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     }
     FrameClock clock(FPS);
     Canvas screen(WIDTH, HEIGHT);
+    window.share_framebuffer(screen);  // as main does
     SdlKeyboard keyboard;
     Random rng = Random::from_entropy();
     // A profile path that does not exist: the defaults, and nothing of the player's is touched.

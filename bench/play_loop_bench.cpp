@@ -155,6 +155,7 @@ int main(int argc, char** argv) {
     window.set_caption("VELLICOR TRIAL");
     FrameClock clock(FPS);
     Canvas screen(WIDTH, HEIGHT);
+    window.share_framebuffer(screen);  // as main does
     PilotKeyboard keyboard;
     Random rng = Random::from_entropy();
     VellicorApp app(screen, keyboard, rng, dir / "profile.json");

@@ -20,6 +20,7 @@ int main() {
       window.set_caption("VELLICOR TRIAL");
       FrameClock clock(FPS);
       Canvas screen(WIDTH, HEIGHT);
+      window.share_framebuffer(screen);  // saves a full-window copy per frame where it can
       SdlKeyboard keyboard;
       Random rng = Random::from_entropy();
       VellicorApp app(screen, keyboard, rng);

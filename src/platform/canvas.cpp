@@ -130,17 +130,58 @@ struct RoundedRows {
 Canvas::Canvas(int width, int height)
     : width_(std::max(0, width)),
       height_(std::max(0, height)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u) {
+      own_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u),
+      data_(own_.data()) {
   edge_x_.reserve(64);
   scratch_pts_.reserve(64);
+}
+
+Canvas::Canvas(const Canvas& other)
+    : width_(other.width_),
+      height_(other.height_),
+      own_(other.data_, other.data_ + other.pixel_count()),
+      data_(own_.data()),
+      revision_(other.revision_),
+      recording_(other.recording_),
+      damage_(other.damage_) {
+  edge_x_.reserve(64);
+  scratch_pts_.reserve(64);
+}
+
+Canvas::Canvas(Canvas&& other) noexcept
+    : width_(other.width_),
+      height_(other.height_),
+      data_(nullptr),
+      revision_(other.revision_),
+      recording_(other.recording_),
+      damage_(std::move(other.damage_)) {
+  // A canvas drawing into external memory goes on drawing there; the moved-from one is empty.
+  const bool external = other.data_ != other.own_.data();
+  own_ = std::move(other.own_);
+  data_ = external ? other.data_ : own_.data();
+  other.width_ = other.height_ = 0;
+  other.own_.clear();
+  other.data_ = other.own_.data();
+}
+
+void Canvas::redirect(std::uint32_t* external) {
+  data_ = external != nullptr ? external : own_.data();
+  touch_all();
 }
 
 Canvas& Canvas::operator=(const Canvas& other) {
   if (this == &other) return *this;
   const std::uint64_t rev = std::max(revision_, other.revision_) + 1;
-  width_ = other.width_;
-  height_ = other.height_;
-  pixels_ = other.pixels_;
+  if (width_ == other.width_ && height_ == other.height_) {
+    // Same size: the picture is copied into wherever this canvas draws, so a canvas drawing
+    // into a window's framebuffer stays there.
+    std::copy(other.data_, other.data_ + other.pixel_count(), data_);
+  } else {
+    width_ = other.width_;
+    height_ = other.height_;
+    own_.assign(other.data_, other.data_ + other.pixel_count());
+    data_ = own_.data();
+  }
   revision_ = rev;
   recording_ = false;
   damage_.clear();
@@ -150,9 +191,24 @@ Canvas& Canvas::operator=(const Canvas& other) {
 Canvas& Canvas::operator=(Canvas&& other) noexcept {
   if (this == &other) return *this;
   const std::uint64_t rev = std::max(revision_, other.revision_) + 1;
-  width_ = other.width_;
-  height_ = other.height_;
-  pixels_ = std::move(other.pixels_);
+  const bool drawing_elsewhere = data_ != own_.data();
+  if (drawing_elsewhere && width_ == other.width_ && height_ == other.height_) {
+    // As in the copy: the picture goes where this canvas draws.
+    std::copy(other.data_, other.data_ + other.pixel_count(), data_);
+  } else if (other.data_ == other.own_.data()) {
+    width_ = other.width_;
+    height_ = other.height_;
+    own_ = std::move(other.own_);
+    data_ = own_.data();
+  } else {
+    width_ = other.width_;
+    height_ = other.height_;
+    own_.assign(other.data_, other.data_ + other.pixel_count());  // external memory stays put
+    data_ = own_.data();
+  }
+  other.width_ = other.height_ = 0;
+  other.own_.clear();
+  other.data_ = other.own_.data();
   revision_ = rev;
   recording_ = false;
   damage_.clear();
@@ -176,30 +232,29 @@ void Canvas::mark_damage(int y, int x0, int x1) {
 
 Rgba Canvas::get(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
-  return unpack(pixels_[static_cast<std::size_t>(y) * width_ + x]);
+  return unpack(data_[static_cast<std::size_t>(y) * width_ + x]);
 }
 
 void Canvas::set(int x, int y, Rgba c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   touch_span(y, x, x);
-  pixels_[static_cast<std::size_t>(y) * width_ + x] = pack(c);
+  data_[static_cast<std::size_t>(y) * width_ + x] = pack(c);
 }
 
 void Canvas::fill_span(int y, int x0, int x1, std::uint32_t packed) {
   touch_span(y, x0, x1);
-  std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+  std::uint32_t* row = data_ + static_cast<std::size_t>(y) * width_;
   kernels::fill(row + x0, std::size_t(x1 - x0 + 1), packed);
 }
 
 void Canvas::blend_span(int y, int x0, int x1, std::uint32_t packed) {
   touch_span(y, x0, x1);
-  kernels::blend_const(pixels_.data() + static_cast<std::size_t>(y) * width_ + x0, x1 - x0 + 1,
-                       packed);
+  kernels::blend_const(data_ + static_cast<std::size_t>(y) * width_ + x0, x1 - x0 + 1, packed);
 }
 
 void Canvas::fill(Rgba c) {
   touch_all();
-  kernels::fill(pixels_.data(), pixels_.size(), pack(c));
+  kernels::fill(data_, pixel_count(), pack(c));
 }
 
 void Canvas::fill_rect(IRect r, Rgba c) {
@@ -352,7 +407,7 @@ void Canvas::thin_line(double fx1, double fy1, double fx2, double fy2, std::uint
       const i64 y = y1 + q;
       if (y >= 0 && y < height_) {
         touch_span(int(y), int(x), int(x));
-        pixels_[std::size_t(y) * width_ + std::size_t(x)] = packed;
+        data_[std::size_t(y) * width_ + std::size_t(x)] = packed;
       }
       rem += 2 * ddy;
       if (rem >= den) {
@@ -379,7 +434,7 @@ void Canvas::thin_line(double fx1, double fy1, double fx2, double fy2, std::uint
       const i64 x = x1 + q;
       if (x >= 0 && x < width_) {
         touch_span(int(y), int(x), int(x));
-        pixels_[std::size_t(y) * width_ + std::size_t(x)] = packed;
+        data_[std::size_t(y) * width_ + std::size_t(x)] = packed;
       }
       rem += 2 * ddx;
       if (rem >= den) {
@@ -502,8 +557,8 @@ void Canvas::blend(const Canvas& src, int x, int y) {
   const i64 y1 = std::min<i64>(height_, i64(y) + src.height_);
   if (x0 >= x1 || y0 >= y1) return;
   for (i64 dy = y0; dy < y1; ++dy) {
-    const std::uint32_t* s = src.pixels_.data() + std::size_t(dy - y) * src.width_ + (x0 - x);
-    std::uint32_t* d = pixels_.data() + std::size_t(dy) * width_ + x0;
+    const std::uint32_t* s = src.data_ + std::size_t(dy - y) * src.width_ + (x0 - x);
+    std::uint32_t* d = data_ + std::size_t(dy) * width_ + x0;
     touch_span(int(dy), int(x0), int(x1 - 1));
     kernels::blend_row(d, s, int(x1 - x0));
   }
@@ -536,7 +591,7 @@ void Canvas::blend_mask(const std::uint8_t* alpha, int mask_w, int mask_h, int s
   const std::uint32_t rgb = pack(Rgba(color)) & 0x00FFFFFFu;
   for (i64 dy = y0; dy < y1; ++dy) {
     const std::uint8_t* m = alpha + std::size_t(dy - y) * std::size_t(stride) + (x0 - x);
-    std::uint32_t* d = pixels_.data() + std::size_t(dy) * width_ + x0;
+    std::uint32_t* d = data_ + std::size_t(dy) * width_ + x0;
     touch_span(int(dy), int(x0), int(x1 - 1));
     for (i64 i = 0, n = x1 - x0; i < n; ++i) {
       const std::uint32_t a = m[i];

@@ -33,11 +33,20 @@ class Canvas {
   // A canvas of the given size, every pixel (0, 0, 0, 0): fully transparent black. Negative sizes
   // give an empty canvas.
   Canvas(int width, int height);
-  Canvas(const Canvas& other) = default;
-  Canvas(Canvas&& other) noexcept = default;
-  // Assignment counts as a write: the revision moves past both canvases' revisions.
+  // A copy owns its pixels, also when the original draws into memory of its own (redirect).
+  Canvas(const Canvas& other);
+  Canvas(Canvas&& other) noexcept;
+  // Assignment counts as a write: the revision moves past both canvases' revisions. A canvas of
+  // the same size takes the picture where it draws (its redirect stays); one of another size
+  // owns new pixels of the new size.
   Canvas& operator=(const Canvas& other);
   Canvas& operator=(Canvas&& other) noexcept;
+
+  // Draws into `external` from now on: width() x height() words, row-major, stride == width(),
+  // alive for as long as the canvas draws there (a window's framebuffer). nullptr goes back to
+  // the canvas's own memory. The picture is not carried over either way, and the change counts
+  // as a write of the whole canvas.
+  void redirect(std::uint32_t* external);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -46,9 +55,9 @@ class Canvas {
   // as a write of the whole canvas (revision and damage below).
   std::uint32_t* pixels() {
     touch_all();
-    return pixels_.data();
+    return data_;
   }
-  const std::uint32_t* pixels() const { return pixels_.data(); }
+  const std::uint32_t* pixels() const { return data_; }
 
   // The pixel at (x, y); (0, 0, 0, 0) outside the canvas.
   Rgba get(int x, int y) const;
@@ -120,6 +129,9 @@ class Canvas {
   }
 
  private:
+  std::size_t pixel_count() const {
+    return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  }
   void touch_all();
   void touch_span(int y, int x0, int x1) {
     ++revision_;
@@ -142,7 +154,8 @@ class Canvas {
 
   int width_;
   int height_;
-  std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t> own_;  // the canvas's own pixels
+  std::uint32_t* data_;             // where drawing goes: own_, or external memory (redirect)
   // Scratch space reused by the polygon filler so drawing allocates nothing per frame.
   std::vector<double> edge_x_;
   std::vector<PointF> scratch_pts_;

@@ -66,7 +66,22 @@ std::vector<InputEvent> fetch_events() {
 
 struct Window::Impl {
   SDL_Window* window = nullptr;
+  Canvas* shared = nullptr;  // the canvas drawing straight into the framebuffer, if any
 };
+
+namespace {
+
+// The framebuffer's memory when a canvas of this size can use it as its own pixels.
+std::uint32_t* compatible_pixels(SDL_Surface* surface, const Canvas& canvas) {
+  if (surface == nullptr || SDL_MUSTLOCK(surface)) return nullptr;
+  const Uint32 format = surface->format->format;
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return nullptr;
+  if (surface->w != canvas.width() || surface->h != canvas.height()) return nullptr;
+  if (surface->pitch != canvas.width() * 4) return nullptr;
+  return static_cast<std::uint32_t*>(surface->pixels);
+}
+
+}  // namespace
 
 Window::Window(int width, int height, const std::string& caption) : impl_(new Impl) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -76,7 +91,17 @@ Window::Window(int width, int height, const std::string& caption) : impl_(new Im
 }
 
 Window::~Window() {
+  // A canvas sharing the framebuffer is not touched here: it may be gone already (main destroys
+  // it first), and it must not be drawn on once the window is.
   if (impl_->window != nullptr) SDL_DestroyWindow(impl_->window);
+}
+
+void Window::share_framebuffer(Canvas& screen) {
+  if (impl_->window == nullptr) return;
+  std::uint32_t* pixels = compatible_pixels(SDL_GetWindowSurface(impl_->window), screen);
+  if (pixels == nullptr) return;
+  screen.redirect(pixels);
+  impl_->shared = &screen;
 }
 
 bool Window::usable() const {
@@ -87,12 +112,28 @@ void Window::set_caption(const std::string& caption) {
   if (impl_->window != nullptr) SDL_SetWindowTitle(impl_->window, caption.c_str());
 }
 
-void Window::present(const Canvas& frame) {
+void Window::present(Canvas& frame) {
   if (impl_->window == nullptr) return;
   // Asked for afresh every frame: SDL hands back its cached surface, or a new one after the old
   // became invalid (the window was resized or the display changed under it).
   SDL_Surface* surface = SDL_GetWindowSurface(impl_->window);
+  if (impl_->shared == &frame) {
+    const Canvas& picture = frame;  // the const view: writable pixels would count as a write
+    if (surface != nullptr && surface->pixels == picture.pixels()) {
+      SDL_UpdateWindowSurface(impl_->window);
+      return;
+    }
+    // A new framebuffer: the old one, which held this frame, is gone with its memory. Draw into
+    // the new one from the next frame on (or into the canvas's own memory if it does not fit);
+    // this one frame is not shown.
+    frame.redirect(nullptr);
+    impl_->shared = nullptr;
+    share_framebuffer(frame);
+    return;
+  }
   if (surface == nullptr) return;
+  // Read through the const view: asking for writable pixels would count as a write.
+  const Canvas& picture = frame;
   const int w = std::min(surface->w, frame.width());
   const int h = std::min(surface->h, frame.height());
   if (w <= 0 || h <= 0) return;
@@ -101,7 +142,7 @@ void Window::present(const Canvas& frame) {
   if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
     // The usual X11 case (XRGB8888): the canvas's own layout, so rows are copied as they are.
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const auto* src = reinterpret_cast<const Uint8*>(frame.pixels());
+    const auto* src = reinterpret_cast<const Uint8*>(picture.pixels());
     auto* dst = static_cast<Uint8*>(surface->pixels);
     if (surface->pitch == src_pitch && w == frame.width()) {
       std::memcpy(dst, src, static_cast<size_t>(src_pitch) * static_cast<size_t>(h));
@@ -116,7 +157,7 @@ void Window::present(const Canvas& frame) {
     // Any other layout (16-bit, BGR, paletted): let SDL convert. The canvas's alpha is not
     // blended over whatever the framebuffer held; the frame replaces it.
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint32_t*>(frame.pixels()), frame.width(), frame.height(), 32, src_pitch,
+        const_cast<std::uint32_t*>(picture.pixels()), frame.width(), frame.height(), 32, src_pitch,
         SDL_PIXELFORMAT_ARGB8888);
     if (src == nullptr) return;
     SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);

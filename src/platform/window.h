@@ -56,8 +56,13 @@ class Window {
 
   bool usable() const;
   void set_caption(const std::string& caption);
-  // Copies the canvas (the window's size) to the window and shows it.
-  void present(const Canvas& frame);
+  // Lets `screen` draw straight into the window's framebuffer when that has the canvas's own
+  // layout (32-bit, same size, no row padding), so present() need not copy the frame; otherwise
+  // nothing changes and present() copies. `screen` must not be drawn on once the window is gone.
+  void share_framebuffer(Canvas& screen);
+  // Shows the frame: a canvas sharing the framebuffer is shown as it is, any other is copied in
+  // first (converted when the framebuffer has another layout).
+  void present(Canvas& frame);
 
   struct Impl;
 

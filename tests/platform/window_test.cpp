@@ -42,6 +42,31 @@ TEST_F(WindowTest, PresentsFramesOfAnySizeWithinBothBuffers) {
   }
 }
 
+TEST_F(WindowTest, ACanvasSharingTheFramebufferDrawsThereAndCopiesStillOwnTheirPixels) {
+  Window window(64, 48, "VELLICOR TRIAL");
+  ASSERT_TRUE(window.usable());
+  Canvas screen(64, 48);
+  const std::uint32_t* own = static_cast<const Canvas&>(screen).pixels();
+  window.share_framebuffer(screen);
+  // The dummy driver's framebuffer is 32-bit XRGB without padding: the canvas moves there.
+  const std::uint32_t* shared = static_cast<const Canvas&>(screen).pixels();
+  EXPECT_NE(shared, own);
+  for (int frame = 0; frame < 3; ++frame) {
+    screen.fill(Rgba(10, 20, 30 + frame));
+    screen.fill_circle(32, 24, 10, Rgba(200, 100, 50));
+    window.present(screen);
+    EXPECT_EQ(static_cast<const Canvas&>(screen).pixels(), shared);
+  }
+  const Canvas copy = screen;  // a copy owns its pixels
+  EXPECT_NE(copy.pixels(), shared);
+  EXPECT_EQ(copy.get(32, 24), Rgba(200, 100, 50));
+  EXPECT_EQ(copy.get(0, 0), Rgba(10, 20, 32));
+  // A frame of another size cannot share: it is copied in as before.
+  Canvas small(10, 10);
+  window.share_framebuffer(small);
+  EXPECT_NE(static_cast<const Canvas&>(small).pixels(), shared);
+}
+
 TEST_F(WindowTest, NoInputMeansNoEvents) {
   Window window(32, 32, "VELLICOR TRIAL");
   // Window events from opening the window are not ours: only quit and key-downs come through.
