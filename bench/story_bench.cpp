@@ -105,10 +105,11 @@ int main(int argc, char** argv) {
   std::vector<double> dense_ms;
   for (const auto& s : dense) dense_ms.push_back(s.ms);
   const double dmed = percentile(dense_ms, 0.5), dp99 = percentile(dense_ms, 0.99);
-  std::printf("\ndensest %zu frames (%zu..%zu bullets): median %.3f ms = %.2f x fill, "
-              "p99 %.3f ms = %.2f x fill\n",
-              dense.size(), dense.back().bullets, dense.front().bullets, dmed, dmed / fill_ms,
-              dp99, dp99 / fill_ms);
+  std::printf(
+      "\ndensest %zu frames (%zu..%zu bullets): median %.3f ms = %.2f x fill, "
+      "p99 %.3f ms = %.2f x fill\n",
+      dense.size(), dense.back().bullets, dense.front().bullets, dmed, dmed / fill_ms, dp99,
+      dp99 / fill_ms);
 
   // --- stress: N enemy bullets in flight ------------------------------------------------------
   std::printf("\n%-8s %10s %10s %8s\n", "bullets", "median", "per 1k", "x fill");
