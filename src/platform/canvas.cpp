@@ -1,5 +1,7 @@
 #include "platform/canvas.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -593,11 +595,23 @@ void Canvas::blend_mask(const std::uint8_t* alpha, int mask_w, int mask_h, int s
     const std::uint8_t* m = alpha + std::size_t(dy - y) * std::size_t(stride) + (x0 - x);
     std::uint32_t* d = data_ + std::size_t(dy) * width_ + x0;
     touch_span(int(dy), int(x0), int(x1 - 1));
-    for (i64 i = 0, n = x1 - x0; i < n; ++i) {
+    const i64 n = x1 - x0;
+    for (i64 i = 0; i < n;) {
+      // Glyph masks are mostly empty: skip eight uncovered pixels at a time.
+      if (i + 8 <= n) {
+        std::uint64_t eight;
+        std::memcpy(&eight, m + i, sizeof eight);
+        if (eight == 0) {
+          i += 8;
+          continue;
+        }
+      }
       const std::uint32_t a = m[i];
-      if (a == 0) continue;
-      const std::uint32_t sp = (a << 24) | rgb;
-      d[i] = a == 255 ? sp : kernels::Source(sp).blend(d[i]);
+      if (a != 0) {
+        const std::uint32_t sp = (a << 24) | rgb;
+        d[i] = a == 255 ? sp : kernels::Source(sp).blend(d[i]);
+      }
+      ++i;
     }
   }
 }
