@@ -115,25 +115,14 @@ void SessionGame::remap_enemy_to_playfield(Enemy& enemy) {
 }
 
 void SessionGame::draw_background(Shake shake) {
-  const bool window_sized = screen.width() == WIDTH && screen.height() == HEIGHT;
-  if (window_sized && background_cached_ && cached_frame_ == frame && cached_shake_.x == shake.x &&
-      cached_shake_.y == shake.y) {
-    std::copy(background_cache_.pixels(),
-              background_cache_.pixels() + static_cast<std::size_t>(WIDTH) * HEIGHT,
-              screen.pixels());
-    return;
-  }
+  // Drawn afresh: the session core keeps the finished background (with the HUD veils) and calls
+  // this only when the frame number or the offset changes, so a second cache here would only
+  // double the memory.
   draw_builtin_background(screen, frame, shake);
   screen.blend_fill_rect({0, 0, WIDTH, HEIGHT}, {8, 12, 24, 96});
   screen.blend_fill_rect(PLAYFIELD_RECT, {6, 10, 20, 54});
   // After the veils, so the border shows at full strength.
   screen.rounded_rect_outline(PLAYFIELD_RECT, 12, 2, {68, 96, 150});
-  if (window_sized) {
-    background_cache_ = screen;
-    background_cached_ = true;
-    cached_frame_ = frame;
-    cached_shake_ = shake;
-  }
 }
 
 void SessionGame::update() {

@@ -48,14 +48,6 @@ class SessionGame : public VellicorGame {
   ProfileStore& profile;
   bool finished = false;
   std::optional<std::string> result;  // "victory" or "gameover" once finished
-
- private:
-  // The background depends only on (frame, shake) and covers the whole window, so the composed
-  // result is kept and copied: drawing afresh gives the same pixels. Not game state.
-  Canvas background_cache_{0, 0};
-  bool background_cached_ = false;
-  int cached_frame_ = 0;
-  Shake cached_shake_;
 };
 
 }  // namespace vellicor
