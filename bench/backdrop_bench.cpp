@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/session_game.h"
+#include "app/story_session.h"
 #include "app/vellicor_app.h"
 #include "platform/canvas.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "presentation/backdrop.h"
-#include "session/playfield.h"
+#include "core/playfield.h"
 
 namespace vellicor {
 namespace {

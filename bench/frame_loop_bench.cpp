@@ -25,7 +25,7 @@
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/window.h"
-#include "session/playfield.h"
+#include "core/playfield.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/window.h"
-#include "session/playfield.h"
+#include "core/playfield.h"
 #include "support/autoplay.h"
 
 namespace {

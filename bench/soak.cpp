@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/profile_store.h"
-#include "app/session_game.h"
+#include "app/story_session.h"
 #include "support/autoplay.h"
 
 using namespace vellicor;

@@ -9,7 +9,7 @@
 #include "platform/audio.h"
 #include "platform/random.h"
 #include "presentation/sound_bank.h"
-#include "session/playfield.h"
+#include "core/playfield.h"
 
 namespace vellicor {
 namespace {

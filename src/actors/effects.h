@@ -5,7 +5,7 @@
 
 #include "platform/canvas.h"
 #include "platform/font.h"
-#include "session/playfield.h"
+#include "core/playfield.h"
 
 namespace vellicor {
 

@@ -6,7 +6,7 @@
 #include "actors/projectile.h"
 #include "platform/canvas.h"
 #include "platform/keyboard.h"
-#include "session/playfield.h"
+#include "core/playfield.h"
 
 namespace vellicor {
 

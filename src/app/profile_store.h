@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "input/controls.h"
 #include "platform/keyboard.h"
-#include "session/vellicor_game.h"
 
 namespace vellicor {
 

@@ -6,7 +6,7 @@
 #include "platform/font.h"
 #include "presentation/backdrop.h"
 #include "session/hud.h"
-#include "session/playfield.h"
+#include "core/playfield.h"
 
 namespace vellicor {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/profile_store.h"
-#include "app/session_game.h"
+#include "app/story_session.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/canvas.h"
-#include "session/playfield.h"
+#include "core/playfield.h"
 
 namespace vellicor {
 

@@ -6,9 +6,27 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "platform/window.h"
-
 namespace vellicor {
+
+namespace platform {
+
+namespace {
+// Written once by request_audio_format() before init(); read by the audio layer when it opens.
+AudioFormat g_audio_format;  // NOLINT: SDL's own state is process-wide too
+}  // namespace
+
+void request_audio_format() {
+  g_audio_format.rate = AUDIO_RATE;
+  g_audio_format.bits = 16;
+  g_audio_format.channels = AUDIO_CHANNELS;
+  g_audio_format.buffer = AUDIO_BUFFER;
+}
+
+AudioFormat requested_audio_format() {
+  return g_audio_format;
+}
+
+}  // namespace platform
 
 namespace {
 

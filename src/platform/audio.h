@@ -21,6 +21,23 @@ constexpr int AUDIO_BUFFER = 512;  // sample frames per device buffer
 // 19 voices for a parry that throws back a whole boss ring (18 bullets, 220 ms each) at once.
 constexpr int AUDIO_VOICES = 32;
 
+namespace platform {
+
+// Records the audio output format the game wants (44,100 Hz, signed 16-bit, stereo, 512-sample
+// buffer). Call before init(); the audio output opens later with this format.
+void request_audio_format();
+
+// The output format recorded by request_audio_format(); every field 0 before the request.
+struct AudioFormat {
+  int rate = 0;      // sample frames per second
+  int bits = 0;      // width of one signed sample (native byte order)
+  int channels = 0;  // interleaved
+  int buffer = 0;    // sample frames per device buffer
+};
+AudioFormat requested_audio_format();
+
+}  // namespace platform
+
 namespace audio {
 // Opens the output in the game's format unless it is open already, with AUDIO_VOICES voices.
 // False on any audio error (no driver, no device); nothing is raised or logged.

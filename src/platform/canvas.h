@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/types.h"
+#include "core/types.h"
 
 namespace vellicor {
 

@@ -12,22 +12,6 @@ namespace vellicor {
 
 namespace platform {
 
-namespace {
-// Written once by request_audio_format() before init(); read by the audio layer when it opens.
-AudioFormat g_audio_format;  // NOLINT: SDL's own state is process-wide too
-}  // namespace
-
-void request_audio_format() {
-  g_audio_format.rate = AUDIO_RATE;
-  g_audio_format.bits = 16;
-  g_audio_format.channels = AUDIO_CHANNELS;
-  g_audio_format.buffer = AUDIO_BUFFER;
-}
-
-AudioFormat requested_audio_format() {
-  return g_audio_format;
-}
-
 bool init() {
   // The canvas is drawn on the CPU: presenting through the native window framebuffer avoids the
   // texture upload and the render threads of SDL's accelerated window surface (under Xvfb with

@@ -22,19 +22,6 @@ struct InputEvent {
 
 namespace platform {
 
-// Records the audio output format the game wants (44,100 Hz, signed 16-bit, stereo, 512-sample
-// buffer). Call before init(); the audio output opens later with this format.
-void request_audio_format();
-
-// The output format recorded by request_audio_format(); every field 0 before the request.
-struct AudioFormat {
-  int rate = 0;      // sample frames per second
-  int bits = 0;      // width of one signed sample (native byte order)
-  int channels = 0;  // interleaved
-  int buffer = 0;    // sample frames per device buffer
-};
-AudioFormat requested_audio_format();
-
 // Initialises video, audio, fonts and keyboard. False if video could not start.
 bool init();
 void shutdown();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "session/playfield.h"
+#include "core/playfield.h"
 
 namespace vellicor {
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 
 #include "platform/canvas.h"
-#include "platform/types.h"
-#include "session/playfield.h"
+#include "core/types.h"
+#include "core/playfield.h"
 
 namespace vellicor {
 

@@ -14,18 +14,16 @@
 #include "actors/player.h"
 #include "actors/projectile.h"
 #include "enemies/enemy.h"
+#include "input/controls.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "presentation/sound_bank.h"
 #include "session/panel_veil.h"
-#include "session/playfield.h"
+#include "core/playfield.h"
 
 namespace vellicor {
-
-// Action name -> key codes bound to it, in the profile's order.
-using Controls = std::vector<std::pair<std::string, std::vector<KeyCode>>>;
 
 // Controls pressed in this update and not held in the previous one.
 struct JustPressed {

@@ -1,9 +1,10 @@
 // The window and the frame's events under SDL's dummy video driver: presenting frames of any
-// size stays inside both buffers (the sanitizer run checks it), and the audio request is kept.
+// size stays inside both buffers (the sanitizer run checks it), and the audio request (made before the platform starts) is kept.
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/audio.h"
 #include "platform/canvas.h"
 
 namespace vellicor {

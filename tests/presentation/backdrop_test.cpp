@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
-#include "session/playfield.h"
+#include "core/playfield.h"
 #include "support/headless.h"
 
 namespace vellicor {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/profile_store.h"
-#include "app/session_game.h"
+#include "app/story_session.h"
 #include "app/vellicor_app.h"
 #include "platform/canvas.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
-#include "session/playfield.h"
+#include "core/playfield.h"
 
 namespace vellicor::testing {
 

@@ -1,6 +1,6 @@
 // The story session: construction through the story hooks, the ten waves, remapping onto the
 // playfield, the background, and the profile writes at the end of a run.
-#include "app/session_game.h"
+#include "app/story_session.h"
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>

@@ -11,7 +11,7 @@
 #include "platform/canvas.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
-#include "session/playfield.h"
+#include "core/playfield.h"
 #include "session/vellicor_game.h"
 
 namespace vellicor {

@@ -1,4 +1,4 @@
-#include "session/playfield.h"
+#include "core/playfield.h"
 
 #include <algorithm>
 #include <cmath>

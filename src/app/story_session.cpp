@@ -1,4 +1,4 @@
-#include "app/session_game.h"
+#include "app/story_session.h"
 
 #include <algorithm>
 #include <cstdint>

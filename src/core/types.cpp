@@ -1,4 +1,4 @@
-#include "platform/types.h"
+#include "core/types.h"
 
 #include <algorithm>
 

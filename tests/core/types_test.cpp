@@ -1,5 +1,5 @@
 // Rectangle inflation and the segment-through-rectangle test used by the boss lasers.
-#include "platform/types.h"
+#include "core/types.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/types.h"
+#include "core/types.h"
 
 namespace vellicor {
 
