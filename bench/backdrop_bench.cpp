@@ -8,11 +8,11 @@
 
 #include "app/story_session.h"
 #include "app/vellicor_app.h"
+#include "core/playfield.h"
 #include "platform/canvas.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "presentation/backdrop.h"
-#include "core/playfield.h"
 
 namespace vellicor {
 namespace {

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "app/vellicor_app.h"
+#include "core/playfield.h"
 #include "platform/canvas.h"
 #include "platform/frame_clock.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/window.h"
-#include "core/playfield.h"
 
 namespace {
 

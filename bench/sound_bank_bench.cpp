@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
+#include "core/playfield.h"
 #include "platform/audio.h"
 #include "platform/random.h"
 #include "presentation/sound_bank.h"
-#include "core/playfield.h"
 
 namespace vellicor {
 namespace {

@@ -1,12 +1,12 @@
 // Entry point: platform up, VellicorApp, run, platform down.
 #include "app/vellicor_app.h"
+#include "core/playfield.h"
 #include "platform/audio.h"
 #include "platform/canvas.h"
 #include "platform/frame_clock.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/window.h"
-#include "core/playfield.h"
 
 int main() {
   using namespace vellicor;

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "core/playfield.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
-#include "core/playfield.h"
 
 namespace vellicor {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "actors/projectile.h"
+#include "core/playfield.h"
 #include "platform/canvas.h"
 #include "platform/keyboard.h"
-#include "core/playfield.h"
 
 namespace vellicor {
 

@@ -3,10 +3,10 @@
 #include <cctype>
 
 #include "app/vellicor_app.h"
+#include "core/playfield.h"
 #include "platform/font.h"
 #include "presentation/backdrop.h"
 #include "session/hud.h"
-#include "core/playfield.h"
 
 namespace vellicor {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/profile_store.h"
+#include "core/playfield.h"
 #include "platform/canvas.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
-#include "core/playfield.h"
 #include "session/vellicor_game.h"
 
 namespace vellicor {

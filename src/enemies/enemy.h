@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/canvas.h"
 #include "core/playfield.h"
+#include "platform/canvas.h"
 
 namespace vellicor {
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "platform/canvas.h"
-#include "core/types.h"
 #include "core/playfield.h"
+#include "core/types.h"
+#include "platform/canvas.h"
 
 namespace vellicor {
 

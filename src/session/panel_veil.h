@@ -13,9 +13,9 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/canvas.h"
-#include "core/types.h"
 #include "core/playfield.h"
+#include "core/types.h"
+#include "platform/canvas.h"
 
 namespace vellicor {
 

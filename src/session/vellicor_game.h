@@ -13,6 +13,7 @@
 #include "actors/effects.h"
 #include "actors/player.h"
 #include "actors/projectile.h"
+#include "core/playfield.h"
 #include "enemies/enemy.h"
 #include "input/controls.h"
 #include "platform/canvas.h"
@@ -21,7 +22,6 @@
 #include "platform/random.h"
 #include "presentation/sound_bank.h"
 #include "session/panel_veil.h"
-#include "core/playfield.h"
 
 namespace vellicor {
 

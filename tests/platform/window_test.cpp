@@ -1,5 +1,6 @@
 // The window and the frame's events under SDL's dummy video driver: presenting frames of any
-// size stays inside both buffers (the sanitizer run checks it), and the audio request (made before the platform starts) is kept.
+// size stays inside both buffers (the sanitizer run checks it), and the audio request (made before
+// the platform starts) is kept.
 #include "platform/window.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/canvas.h"
 #include "core/playfield.h"
+#include "platform/canvas.h"
 #include "support/headless.h"
 
 namespace vellicor {

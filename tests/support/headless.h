@@ -13,10 +13,10 @@
 #include "app/profile_store.h"
 #include "app/story_session.h"
 #include "app/vellicor_app.h"
+#include "core/playfield.h"
 #include "platform/canvas.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
-#include "core/playfield.h"
 
 namespace vellicor::testing {
 
