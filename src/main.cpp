@@ -1,4 +1,9 @@
-// Entry point: platform up, VellicorApp, run, platform down.
+// Entry point: the command line, platform up, VellicorApp, run, platform down.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
 #include "platform/audio.h"
@@ -8,11 +13,52 @@
 #include "platform/random.h"
 #include "platform/window.h"
 
-int main() {
+namespace {
+
+// A message of the program on stderr, one line, prefixed with its name.
+void say(const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n", vellicor::program_name().c_str(), line.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using namespace vellicor;
+  // Everything the command line decides on its own is done before the platform starts: no
+  // window ever opens for --help, --version or a mistyped option.
+  const CommandLine options = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  switch (options.action) {
+    case CommandLine::Action::help:
+      std::fputs(usage_text().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::version:
+      std::printf("%s\n", version_text().c_str());
+      return 0;
+    case CommandLine::Action::usage_error:
+      say(options.error);
+      std::fputs(usage_text().c_str(), stderr);
+      return 2;
+    case CommandLine::Action::play:
+      break;
+  }
+  // Replays: watching (--replay) and verifying (--verify) start here, once they exist.
+  if (!options.replay_path.empty() || !options.verify_path.empty()) {
+    say(std::string(options.replay_path.empty() ? "--verify" : "--replay") +
+        " is not available in this build");
+    return 1;
+  }
+
   // The audio format must be asked for before the platform starts.
   platform::request_audio_format();
-  if (!platform::init()) return 1;
+  if (!platform::init()) {
+    say("cannot start the video system; no display to open a window on");
+    return 1;
+  }
+  if (platform::no_display()) {
+    say("no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?)");
+    platform::shutdown();
+    return 1;
+  }
   int status = 0;
   {
     // Everything that holds platform resources (window, fonts, sounds) goes before shutdown.
@@ -27,7 +73,8 @@ int main() {
       VellicorApp app(screen, keyboard, rng);
       app.run(window, clock);
     } else {
-      status = 1;  // no display to open a window on
+      say("cannot open the window");
+      status = 1;
     }
   }
   platform::shutdown();

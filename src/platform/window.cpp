@@ -25,6 +25,14 @@ bool init() {
   return true;
 }
 
+bool no_display() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked != nullptr && asked[0] != '\0') return false;  // the user's choice, tests' dummy
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return true;
+  return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
+}
+
 void shutdown() {
   // Every Sound has gone with the application by now; the mixer may close.
   audio::close();

@@ -25,6 +25,10 @@ namespace platform {
 // Initialises video, audio, fonts and keyboard. False if video could not start.
 bool init();
 void shutdown();
+// True after init() when no display can show a window: SDL fell back to a driver that shows
+// nothing (offscreen or dummy) without the user asking for it through SDL_VIDEODRIVER. A game
+// on such a driver would run unseen and never end.
+bool no_display();
 
 // All pending events, in arrival order, emptying the queue: quit requests and key-downs (key
 // repeats dropped). Everything else is discarded.
