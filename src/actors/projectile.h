@@ -1,4 +1,4 @@
-// Round bullets (the ship's shots, enemy bullets, reflected bullets) and the boss's laser beams.
+// Round bullets: the ship's shots, enemy bullets and reflected bullets.
 #pragma once
 
 #include <memory>
@@ -41,30 +41,4 @@ struct Projectile {
   // Pulsing glow, body and white core. `frame` is the session frame (0 throughout a session).
   void draw(Canvas& surface, int frame, Shake shake) const;
 };
-
-struct LaserBeam {
-  LaserBeam(std::shared_ptr<Enemy> owner, double angle_deg, int width, int warn_frames,
-            int active_frames);
-
-  // Whose current position is the origin; shared so that a beam keeps burning from its dead
-  // owner's last position.
-  std::shared_ptr<Enemy> owner;
-  double angle_deg;   // fixed for the beam's life
-  int width;          // collision margin, and drawn width at the start of the active phase
-  int timer;          // frames left to live: warn + active at creation
-  int active_frames;  // length of the active phase
-  bool alive = true;
-  bool parried = false;
-  int length = 1600;  // origin to far end, pixels
-
-  bool active() const { return timer <= active_frames; }
-  void update();
-  // Whether the centre line crosses `rect` grown by 2 x width each way (keeping its centre).
-  bool collides(IRect rect) const;
-  // Thickness of the middle line while active: width scaled by the share of the active phase
-  // left, never below 5 px (18 at the start of a boss beam, 5 from timer 7 down).
-  int drawn_width() const;
-  void draw(Canvas& surface, Shake shake) const;
-};
-
 }  // namespace vellicor

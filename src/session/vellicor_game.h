@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "actors/effects.h"
+#include "actors/laser_beam.h"
 #include "actors/player.h"
 #include "actors/projectile.h"
 #include "core/playfield.h"
@@ -39,6 +40,8 @@ struct PrevKeys {
 
 // The combo multiplier: 1.0 + min(2.5, combo x 0.08), from 1.00 to 3.50 (reached at combo 32).
 double combo_multiplier(int combo);
+// The combo raised by `by`, never above 99.
+int raise_combo(int combo, int by);
 
 class VellicorGame {
  public:
@@ -70,6 +73,7 @@ class VellicorGame {
   // Scoring and contact rules.
   void add_score(std::int64_t amount, double x, double y, const std::string& label = "");
   void handle_graze();
+  // The four contact passes in order (session/collisions.h).
   void handle_collisions();
 
   // Effect spawners.

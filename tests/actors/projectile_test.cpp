@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "actor_game.h"
+#include "actors/laser_beam.h"
 #include "actors/projectile.h"
 
 namespace vellicor {
