@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "presentation/backdrop.h"
+#include "support/scripted_keyboard.h"
 
 namespace vellicor {
 namespace {

@@ -112,8 +112,8 @@ class PilotKeyboard final : public KeyboardSource {
 
 // The key-down a player would press now to get (back) into play, or none.
 std::vector<InputEvent> scene_keys(const VellicorApp& app) {
-  if (app.scene == "title") return {InputEvent::key_down(keys::letter('a'))};
-  if (app.scene == "story_select") return {InputEvent::key_down(keys::RETURN)};
+  if (app.scene == Scene::title) return {InputEvent::key_down(keys::letter('a'))};
+  if (app.scene == Scene::story_select) return {InputEvent::key_down(keys::RETURN)};
   if (app.session && app.session->finished) {
     return {InputEvent::key_down(testing::first_key(*app.session, "shoot"))};
   }
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
       }
       if (app.session && app.session->finished && app.session.get() != counted) {
         counted = app.session.get();
-        (app.session->result == std::string("victory") ? victories : game_overs) += 1;
+        (app.session->result == GameState::victory ? victories : game_overs) += 1;
       }
       const bool keep_running = app.update(events);
       app.draw();
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
       if (first_frame_ns < 0) first_frame_ns = realtime_ns();
       clock.tick();
       // Counting starts with the first session and then runs on through every scene.
-      if (play_frames > 0 || app.scene == "session") ++play_frames;
+      if (play_frames > 0 || app.scene == Scene::session) ++play_frames;
       if (play_frames > WARM_UP) {
         work.push_back(ms(drawn - start));
         present.push_back(ms(shown - drawn));

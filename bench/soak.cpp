@@ -14,6 +14,8 @@
 #include "app/profile_store.h"
 #include "app/story_session.h"
 #include "support/autoplay.h"
+#include "support/names.h"
+#include "support/scripted_keyboard.h"
 
 using namespace vellicor;
 
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
     else
       peak_after_first = std::max(peak_after_first, rss);
     std::printf("run %3d  %-8s score %8lld  frames so far %8ld  rss %ld KiB\n", run,
-                game->result ? game->result->c_str() : "cut", static_cast<long long>(game->score),
+                game->result ? name(*game->result) : "cut", static_cast<long long>(game->score),
                 frames, rss);
     std::fflush(stdout);
   }

@@ -18,6 +18,8 @@
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "support/autoplay.h"
+#include "support/names.h"
+#include "support/scripted_keyboard.h"
 
 using namespace vellicor;
 using Clock = std::chrono::steady_clock;
@@ -79,7 +81,7 @@ int main(int argc, char** argv) {
   }
   std::printf("story seed %llu: %s after %zu frames, score %lld\n",
               static_cast<unsigned long long>(seed),
-              game.result ? game.result->c_str() : "unfinished", frames.size(),
+              game.result ? name(*game.result) : "unfinished", frames.size(),
               static_cast<long long>(game.score));
   std::printf("full-window opaque fill: %.3f ms (median of 300)\n\n", fill_ms);
   std::printf("%-6s %7s %9s %7s %9s %7s %8s\n", "wave", "frames", "median", "x fill", "p99",

@@ -26,18 +26,6 @@ constexpr Rgb REFLECTED_COLOR{130, 250, 255};
 
 }  // namespace
 
-const char* team_name(Team team) {
-  switch (team) {
-    case Team::player:
-      return "player";
-    case Team::enemy:
-      return "enemy";
-    case Team::reflected:
-      return "reflected";
-  }
-  return "";
-}
-
 Projectile::Projectile(double x_, double y_, double vx_, double vy_, int radius_, int damage_,
                        Team team_, Rgb color_, std::shared_ptr<Enemy> source_)
     : x(x_),

@@ -13,8 +13,6 @@ class Enemy;
 // Who a projectile belongs to. An "enemy" bullet becomes "reflected" once, when parried.
 enum class Team { player, enemy, reflected };
 
-const char* team_name(Team team);  // "player", "enemy", "reflected"
-
 struct Projectile {
   Projectile(double x, double y, double vx, double vy, int radius, int damage, Team team, Rgb color,
              std::shared_ptr<Enemy> source = nullptr);

@@ -127,7 +127,7 @@ void SessionGame::draw_background(Shake shake) {
 
 void SessionGame::update() {
   VellicorGame::update();
-  if (finished || (state != "victory" && state != "gameover")) return;
+  if (finished || state == GameState::playing) return;
   finished = true;
   result = state;
   const std::int64_t best = std::max(profile_int(profile.data, "high_score", 0), score);

@@ -47,7 +47,7 @@ class SessionGame : public VellicorGame {
 
   ProfileStore& profile;
   bool finished = false;
-  std::optional<std::string> result;  // "victory" or "gameover" once finished
+  std::optional<GameState> result;  // victory or gameover once finished
 };
 
 }  // namespace vellicor

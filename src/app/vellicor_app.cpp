@@ -45,13 +45,13 @@ bool VellicorApp::update(const std::vector<InputEvent>& events) {
   // session is not advanced in this frame.
   for (const InputEvent& event : events) {
     if (event.type != InputEvent::Type::key_down) continue;
-    if (scene == "title") {
-      scene = "story_select";
+    if (scene == Scene::title) {
+      scene = Scene::story_select;
       return true;
     }
-    if (scene == "story_select") {
+    if (scene == Scene::story_select) {
       if (event.key == keys::ESCAPE) {
-        scene = "title";
+        scene = Scene::title;
         return true;
       }
       // Only the main Return key and Space: the keypad's Enter is another key code.
@@ -61,36 +61,36 @@ bool VellicorApp::update(const std::vector<InputEvent>& events) {
       }
       continue;
     }
-    if (scene == "session") {
+    if (scene == Scene::session) {
       // Escape first, so that it keeps its meaning even when the shoot binding holds it too.
       if (event.key == keys::ESCAPE) {
         session.reset();  // dropped unsaved: the session writes the profile itself, when it must
-        scene = "story_select";
+        scene = Scene::story_select;
         return true;
       }
       if (session && session->finished && action_pressed(event, "shoot")) {
-        const bool game_over = session->result == "gameover";
+        const bool game_over = session->result == GameState::gameover;
         // Drop the old session before building the next: its sounds go before new ones are made.
         session.reset();
         if (game_over) {
           begin_session();
         } else {
-          scene = "story_select";
+          scene = Scene::story_select;
         }
         return true;
       }
     }
   }
-  if (scene == "session" && session) session->update();
+  if (scene == Scene::session && session) session->update();
   return true;
 }
 
 void VellicorApp::draw() {
-  if (scene == "title") {
+  if (scene == Scene::title) {
     draw_title();
-  } else if (scene == "story_select") {
+  } else if (scene == Scene::story_select) {
     draw_story_select();
-  } else if (scene == "session" && session) {
+  } else if (scene == Scene::session && session) {
     session->draw();
   }
 }
@@ -99,7 +99,7 @@ void VellicorApp::begin_session() {
   // Builds a fresh sound bank, so the six sounds are synthesised again on every road here.
   session = std::make_unique<SessionGame>(screen, keyboard, rng, profile);
   apply_volume();
-  scene = "session";
+  scene = Scene::session;
 }
 
 void VellicorApp::apply_volume() {

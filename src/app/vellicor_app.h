@@ -1,5 +1,5 @@
-// The application: the profile, the scene machine ("title", "story_select", "session") and at
-// most one story session.
+// The application: the profile, the scene machine (title, story select, session) and at most one
+// story session.
 #pragma once
 
 #include <filesystem>
@@ -22,6 +22,10 @@ class FrameClock;
 
 constexpr const char* STORY_LABEL = "Story 1 / Blue";
 
+// The screen the application shows. A session exists only in `session` (and not always there:
+// Escape drops it).
+enum class Scene { title, story_select, session };
+
 class VellicorApp {
  public:
   VellicorApp(Canvas& screen, KeyboardSource& keyboard, Random& rng,
@@ -42,7 +46,7 @@ class VellicorApp {
   KeyboardSource& keyboard;
   Random& rng;
   ProfileStore profile;
-  std::string scene = "title";
+  Scene scene = Scene::title;
   std::unique_ptr<SessionGame> session;
   Font font_sm;       // "yu gothic ui" 22
   Font font_md;       // 32 bold

@@ -59,13 +59,6 @@ class SdlKeyboard final : public KeyboardSource {
   KeySnapshot snapshot() override;
 };
 
-// A keyboard whose held keys a test sets directly.
-class ScriptedKeyboard final : public KeyboardSource {
- public:
-  KeySnapshot keys;
-  KeySnapshot snapshot() override { return keys; }
-};
-
 // The key a name stands for, ignoring letter case ("j", "Left Shift", "up"); nullopt for a name
 // the platform does not know.
 std::optional<KeyCode> key_from_name(const std::string& name);

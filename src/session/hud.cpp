@@ -100,15 +100,15 @@ HudTexts hud_texts(const VellicorGame& game) {
   };
   t.chain = "CHAIN x" + multiplier;
   t.chain_lit = game.combo_timer > 0;
-  t.banner = game.banner_timer > 0 && game.state == "playing";
+  t.banner = game.banner_timer > 0 && game.state == GameState::playing;
   // Fixed texts: they do not follow the key bindings.
   t.control_lines = {"SHOOT  J", "PARRY  K", "DASH  SHIFT"};
 
   const std::string label = game.control_label("shoot");
-  if (game.state == "gameover") {
+  if (game.state == GameState::gameover) {
     t.end_title = "GAME OVER";
     t.end_prompt = "Press " + label + " to retry";
-  } else if (game.state == "victory") {
+  } else if (game.state == GameState::victory) {
     t.end_title = "STAGE CLEARED";
     t.end_bonus = "BONUS +" + std::to_string(game.victory_bonus);
     t.end_prompt = "Press " + label + " to return";
@@ -169,11 +169,11 @@ void VellicorGame::draw_hud(const PanelDamage* veils_only) {
     draw_text(s, font_md, t.control_lines[i], CONTROLS, lx + 22, ly + 108 + 38 * i);
   }
 
-  if (state == "gameover") {
+  if (state == GameState::gameover) {
     draw_text_centered(s, font_lg, t.end_title, GAMEOVER_TITLE, PLAYFIELD_CENTER_X,
                        HEIGHT / 2 - 20);
     draw_text_centered(s, font_md, t.end_prompt, PROMPT, PLAYFIELD_CENTER_X, HEIGHT / 2 + 24);
-  } else if (state == "victory") {
+  } else if (state == GameState::victory) {
     draw_text_centered(s, font_lg, t.end_title, VICTORY_TITLE, PLAYFIELD_CENTER_X, HEIGHT / 2 - 48);
     draw_text_centered(s, font_md, t.end_bonus, BONUS, PLAYFIELD_CENTER_X, HEIGHT / 2 + 4);
     draw_text_centered(s, font_md, t.end_prompt, PROMPT, PLAYFIELD_CENTER_X, HEIGHT / 2 + 48);

@@ -56,7 +56,7 @@ void VellicorGame::reset() {
   graze = 0;
   parry_chain = 0;
   clear_bonus = 0;
-  state = "playing";
+  state = GameState::playing;
   current_boss.reset();
   just_pressed = JustPressed{};
   prev_keys = PrevKeys{};
@@ -75,8 +75,8 @@ void VellicorGame::update() {
     combo = 0;
   }
   // 4. End states: only a held shoot control after a game over does anything (retry in place).
-  if (state != "playing") {
-    if (state == "gameover" && control_down(keys, "shoot")) reset();
+  if (state != GameState::playing) {
+    if (state == GameState::gameover && control_down(keys, "shoot")) reset();
     return;
   }
   // 5. Ship.
@@ -118,7 +118,7 @@ void VellicorGame::update() {
   }
   // 14. Defeat.
   if (player.hp <= 0) {
-    state = "gameover";
+    state = GameState::gameover;
     return;
   }
   // 15. Next wave, once no enemy and no laser is left; bullets in flight do not hold it back.
@@ -135,7 +135,7 @@ void VellicorGame::update() {
 void VellicorGame::start_next_wave() {
   wave_index += 1;
   if (wave_index >= static_cast<int>(waves.size())) {
-    state = "victory";
+    state = GameState::victory;
     sounds.play(sounds.clear);
     victory_bonus = 5000 + clear_bonus;
     score += victory_bonus;

@@ -38,6 +38,9 @@ struct PrevKeys {
   bool shift = false;
 };
 
+// Where a run stands. Only "playing" advances; the other two wait for the shoot control.
+enum class GameState { playing, gameover, victory };
+
 // The combo multiplier: 1.0 + min(2.5, combo x 0.08), from 1.00 to 3.50 (reached at combo 32).
 double combo_multiplier(int combo);
 // The combo raised by `by`, never above 99.
@@ -110,8 +113,8 @@ class VellicorGame {
   int combo_timer = 0;
   int graze = 0;
   int parry_chain = 0;
-  std::int64_t clear_bonus = 0;   // +250 at every wave start
-  std::string state = "playing";  // "playing", "gameover" or "victory"
+  std::int64_t clear_bonus = 0;  // +250 at every wave start
+  GameState state = GameState::playing;
   std::shared_ptr<Enemy> current_boss;
   JustPressed just_pressed;
   PrevKeys prev_keys;

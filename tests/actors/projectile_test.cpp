@@ -91,7 +91,6 @@ TEST(ProjectileReflect, AimsAtTheTargetAndChangesOnlyTeamDamageColourAndVelocity
   EXPECT_NEAR(p.vx, 0.6 * 9.5, 1e-9);
   EXPECT_NEAR(p.vy, 0.8 * 9.5, 1e-9);
   EXPECT_EQ(p.team, Team::reflected);
-  EXPECT_STREQ(team_name(p.team), "reflected");
   EXPECT_EQ(p.damage, 4) << "damage 1 strikes for 4";
   EXPECT_EQ(p.color, (Rgb{130, 250, 255}));
   EXPECT_DOUBLE_EQ(p.x, 640.0);

@@ -2,11 +2,13 @@
 // the same seed and inputs give the same game frame for frame, a different seed another game.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "session/hud.h"
 #include "support/autoplay.h"
 #include "support/headless.h"
+#include "support/names.h"
 #include "support/state_hash.h"
 
 namespace vellicor::testing {
@@ -16,7 +18,7 @@ constexpr int FRAME_CAP = 60 * 60 * 8;  // eight minutes of game time; a won sto
 
 struct PlayedStory {
   std::vector<std::uint64_t> hashes;  // one per update
-  std::string result;
+  std::optional<GameState> result;    // none when the frame cap cut the run
   std::int64_t score = 0;
   int max_wave = 0;
 };
@@ -34,7 +36,7 @@ PlayedStory play(HeadlessSession& s, int frame_cap = FRAME_CAP, bool draw = true
     out.hashes.push_back(state_hash(*s.game));
     out.max_wave = std::max(out.max_wave, s.game->wave_index + 1);
   }
-  out.result = s.game->result.value_or("unfinished");
+  out.result = s.game->result;
   out.score = s.game->score;
   return out;
 }
@@ -43,8 +45,8 @@ TEST(StoryAutoplay, PilotClearsTheStoryByInputAlone) {
   HeadlessSession s(2026);
   ASSERT_EQ(s.game->banner_text, "STORY 1");
   const PlayedStory run = play(s);
-  ASSERT_EQ(run.result, "victory") << "reached wave " << run.max_wave;
-  EXPECT_EQ(s.game->state, "victory");
+  ASSERT_EQ(run.result, GameState::victory) << "reached wave " << run.max_wave;
+  EXPECT_EQ(s.game->state, GameState::victory);
   EXPECT_EQ(s.game->wave_index, 10);
   EXPECT_EQ(s.game->victory_bonus, 7500);
   const HudTexts hud = hud_texts(*s.game);

@@ -116,7 +116,7 @@ TEST_F(StorySession, ConstructionEndsInTheStoryResetState) {
   EXPECT_EQ(game->control_label("shoot"), "SPACE");
   EXPECT_FALSE(game->finished);
   EXPECT_FALSE(game->result.has_value());
-  EXPECT_EQ(game->state, "playing");
+  EXPECT_EQ(game->state, GameState::playing);
   EXPECT_EQ(watch->count(), 0);  // constructing writes nothing
 }
 
@@ -132,11 +132,11 @@ TEST_F(StorySession, TenWavesInOrderOnlyTheLastSetsTheBoss) {
                                      {typeid(SnowDrifter), 150}, {typeid(LanceArray), 150},
                                      {typeid(ArcCaster), 160},   {typeid(BlueSovereign), 120}};
   size_t seen = 0;
-  for (int frame = 0; frame < 2000 && game->state == "playing"; ++frame) {
+  for (int frame = 0; frame < 2000 && game->state == GameState::playing; ++frame) {
     game->player.hp = game->player.hp_max;  // the run must not end in a game over
     const int before = game->wave_index;
     game->update();
-    if (game->wave_index == before || game->state != "playing") continue;
+    if (game->wave_index == before || game->state != GameState::playing) continue;
     ASSERT_LT(seen, expected.size());
     ASSERT_EQ(game->wave_index, static_cast<int>(seen));
     ASSERT_EQ(game->enemies.size(), 1u) << "wave " << seen + 1;
@@ -153,7 +153,7 @@ TEST_F(StorySession, TenWavesInOrderOnlyTheLastSetsTheBoss) {
     ++seen;
   }
   EXPECT_EQ(seen, 10u);
-  EXPECT_EQ(game->state, "victory");
+  EXPECT_EQ(game->state, GameState::victory);
   EXPECT_EQ(game->wave_index, 10);
   EXPECT_EQ(game->victory_bonus, 7500);
 }
@@ -210,21 +210,21 @@ TEST_F(StorySession, FirstEndFrameWritesOnceAndLaterFramesNever) {
   EXPECT_EQ(watch->count(), 0);
   end_in_gameover();
   EXPECT_TRUE(game->finished);
-  EXPECT_EQ(game->result, "gameover");
+  EXPECT_EQ(game->result, GameState::gameover);
   EXPECT_EQ(watch->count(), 1);
   EXPECT_EQ(file_json()["high_score"], 1234);
   EXPECT_EQ(file_json()["story_best"], 1234);
   for (int i = 0; i < 30; ++i) game->update();  // shoot not held: the game over stands
   EXPECT_EQ(watch->count(), 1);
-  EXPECT_EQ(game->result, "gameover");
+  EXPECT_EQ(game->result, GameState::gameover);
 }
 
 TEST_F(StorySession, RecordVictoryWritesTwiceInItsFrame) {
   start(R"({"high_score": 500, "story_best": 400})");
   game->score = 1000;
   end_in_victory();
-  EXPECT_EQ(game->state, "victory");
-  EXPECT_EQ(game->result, "victory");
+  EXPECT_EQ(game->state, GameState::victory);
+  EXPECT_EQ(game->result, GameState::victory);
   // Once when the bonus lifts the score past the high score, once for the end of the run.
   EXPECT_EQ(watch->count(), 2);
   EXPECT_EQ(game->high_score, 8500);
@@ -275,7 +275,7 @@ TEST_F(StorySession, GameOverWithShootHeldResetsTheSameSession) {
   h.keyboard.keys.press(keys::letter('j'));
   game->update();
   EXPECT_EQ(game.get(), before);
-  EXPECT_EQ(game->state, "playing");
+  EXPECT_EQ(game->state, GameState::playing);
   EXPECT_FALSE(game->finished);
   EXPECT_FALSE(game->result.has_value());
   EXPECT_EQ(game->banner_text, "STORY 1");

@@ -41,7 +41,7 @@ void enter(HeadlessApp& h, Start start) {
   ASSERT_TRUE(h.app->session);
   SessionGame& s = *h.app->session;
   if (start == Start::gameover || start == Start::victory) {
-    const std::string result = start == Start::gameover ? "gameover" : "victory";
+    const GameState result = start == Start::gameover ? GameState::gameover : GameState::victory;
     s.state = result;
     s.finished = true;
     s.result = result;
@@ -58,7 +58,7 @@ struct SceneCase {
   Start start;
   std::vector<InputEvent> events;
   bool keep_running;
-  std::string scene;
+  Scene scene;
   After session;
 };
 
@@ -85,158 +85,170 @@ TEST_P(SceneMachine, OneFrame) {
       ASSERT_NE(s, nullptr);
       EXPECT_EQ(s->score, 0);
       EXPECT_FALSE(s->finished);
-      EXPECT_EQ(s->state, "playing");
+      EXPECT_EQ(s->state, GameState::playing);
       EXPECT_EQ(s->wave_delay, 45);  // not updated in the frame that made it
       break;
   }
 }
 
 const SceneCase SCENE_CASES[] = {
-    {"TitleAnyKey", SHOOT_J, Start::title, {down(A)}, true, "story_select", After::none},
-    {"TitleEscape", SHOOT_J, Start::title, {down(keys::ESCAPE)}, true, "story_select", After::none},
+    {"TitleAnyKey", SHOOT_J, Start::title, {down(A)}, true, Scene::story_select, After::none},
+    {"TitleEscape",
+     SHOOT_J,
+     Start::title,
+     {down(keys::ESCAPE)},
+     true,
+     Scene::story_select,
+     After::none},
     {"TitleTwoReturnsStopAtStorySelect",
      SHOOT_J,
      Start::title,
      {down(keys::RETURN), down(keys::RETURN)},
      true,
-     "story_select",
+     Scene::story_select,
      After::none},
-    {"TitleNoEvents", SHOOT_J, Start::title, {}, true, "title", After::none},
-    {"QuitBeforeKey", SHOOT_J, Start::title, {QUIT, down(A)}, false, "title", After::none},
-    {"QuitAfterKey", SHOOT_J, Start::title, {down(A), QUIT}, false, "title", After::none},
+    {"TitleNoEvents", SHOOT_J, Start::title, {}, true, Scene::title, After::none},
+    {"QuitBeforeKey", SHOOT_J, Start::title, {QUIT, down(A)}, false, Scene::title, After::none},
+    {"QuitAfterKey", SHOOT_J, Start::title, {down(A), QUIT}, false, Scene::title, After::none},
     {"StorySelectEscape",
      SHOOT_J,
      Start::story_select,
      {down(keys::ESCAPE)},
      true,
-     "title",
+     Scene::title,
      After::none},
     {"StorySelectReturn",
      SHOOT_J,
      Start::story_select,
      {down(keys::RETURN)},
      true,
-     "session",
+     Scene::session,
      After::fresh},
     {"StorySelectSpace",
      SHOOT_J,
      Start::story_select,
      {down(keys::SPACE)},
      true,
-     "session",
+     Scene::session,
      After::fresh},
     {"StorySelectKeypadEnterDoesNothing",
      SHOOT_J,
      Start::story_select,
      {down(keys::KP_ENTER)},
      true,
-     "story_select",
+     Scene::story_select,
      After::none},
     {"StorySelectOtherKeysThenReturn",
      SHOOT_J,
      Start::story_select,
      {down(A), down(J), down(keys::RETURN)},
      true,
-     "session",
+     Scene::session,
      After::fresh},
     {"StorySelectEscapeThenReturn",
      SHOOT_J,
      Start::story_select,
      {down(keys::ESCAPE), down(keys::RETURN)},
      true,
-     "title",
+     Scene::title,
      After::none},
     {"StorySelectReturnThenEscape",
      SHOOT_J,
      Start::story_select,
      {down(keys::RETURN), down(keys::ESCAPE)},
      true,
-     "session",
+     Scene::session,
      After::fresh},
     {"StorySelectQuit",
      SHOOT_J,
      Start::story_select,
      {down(keys::RETURN), QUIT},
      false,
-     "story_select",
+     Scene::story_select,
      After::none},
-    {"PlayingNoEventsUpdates", SHOOT_J, Start::playing, {}, true, "session", After::same_updated},
+    {"PlayingNoEventsUpdates",
+     SHOOT_J,
+     Start::playing,
+     {},
+     true,
+     Scene::session,
+     After::same_updated},
     {"PlayingShootDoesNothing",
      SHOOT_J,
      Start::playing,
      {down(J)},
      true,
-     "session",
+     Scene::session,
      After::same_updated},
     {"PlayingEscapeDrops",
      SHOOT_J,
      Start::playing,
      {down(J), down(keys::ESCAPE)},
      true,
-     "story_select",
+     Scene::story_select,
      After::none},
     {"PlayingQuit",
      SHOOT_J,
      Start::playing,
      {down(keys::ESCAPE), QUIT},
      false,
-     "session",
+     Scene::session,
      After::same_not_updated},
     {"GameOverShootStartsANewSession",
      SHOOT_J,
      Start::gameover,
      {down(J)},
      true,
-     "session",
+     Scene::session,
      After::fresh},
     {"GameOverShootThenEscapeKeepsTheNewSession",
      SHOOT_J,
      Start::gameover,
      {down(J), down(keys::ESCAPE)},
      true,
-     "session",
+     Scene::session,
      After::fresh},
     {"GameOverOtherKeyUpdates",
      SHOOT_J,
      Start::gameover,
      {down(A), down(keys::RETURN)},
      true,
-     "session",
+     Scene::session,
      After::same_updated},
     {"GameOverEscapeToStorySelect",
      SHOOT_J,
      Start::gameover,
      {down(keys::ESCAPE)},
      true,
-     "story_select",
+     Scene::story_select,
      After::none},
     {"VictoryShootToStorySelect",
      SHOOT_J,
      Start::victory,
      {down(J)},
      true,
-     "story_select",
+     Scene::story_select,
      After::none},
     {"VictoryEscapeToStorySelect",
      SHOOT_J,
      Start::victory,
      {down(keys::ESCAPE)},
      true,
-     "story_select",
+     Scene::story_select,
      After::none},
     {"EscapeWinsOverAShootBindingHoldingIt",
      SHOOT_ESCAPE_J,
      Start::gameover,
      {down(keys::ESCAPE)},
      true,
-     "story_select",
+     Scene::story_select,
      After::none},
     {"ShootBindingHoldingEscapeStillRetriesWithJ",
      SHOOT_ESCAPE_J,
      Start::gameover,
      {down(J)},
      true,
-     "session",
+     Scene::session,
      After::fresh},
 };
 
@@ -247,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SceneMachine, ::testing::ValuesIn(SCENE_CASES),
 
 TEST(VellicorApp, StartsOnTheTitleWithNoSession) {
   HeadlessApp h;
-  EXPECT_EQ(h.app->scene, "title");
+  EXPECT_EQ(h.app->scene, Scene::title);
   EXPECT_EQ(h.app->session, nullptr);
   EXPECT_EQ(h.app->tick, 0);
   EXPECT_EQ(h.app->profile.path(), h.profile_path());
@@ -276,13 +288,13 @@ TEST(VellicorApp, ShootInTheFrameTheRunEndsIsNotAConfirmation) {
   h.frame({down(J)});
   ASSERT_TRUE(h.app->session);
   EXPECT_EQ(h.app->session->score, MARK_SCORE);
-  EXPECT_EQ(h.app->session->state, "gameover");
+  EXPECT_EQ(h.app->session->state, GameState::gameover);
   EXPECT_TRUE(h.app->session->finished);
   // A later key-down replaces the finished session.
   h.frame({down(J)});
   ASSERT_TRUE(h.app->session);
   EXPECT_EQ(h.app->session->score, 0);
-  EXPECT_EQ(h.app->session->state, "playing");
+  EXPECT_EQ(h.app->session->state, GameState::playing);
 }
 
 TEST(VellicorApp, ActionPressedResolvesTheBindingAtEveryCall) {
@@ -348,7 +360,7 @@ TEST(VellicorApp, NothingIsWrittenWhenASessionIsDropped) {
   const std::string before = testing::read_file(h.profile_path());
   enter(h, Start::playing);
   h.frame({down(keys::ESCAPE)});
-  EXPECT_EQ(h.app->scene, "story_select");
+  EXPECT_EQ(h.app->scene, Scene::story_select);
   EXPECT_EQ(testing::read_file(h.profile_path()), before);
 }
 

@@ -88,7 +88,7 @@ TEST(WavePlay, EveryEnemyTypeFiresIsParriedAndBreaksInAScriptedSession) {
 
   bool parry_held = false;
   int frames = 0;
-  while (game.state == "playing" && frames < 20000) {
+  while (game.state == GameState::playing && frames < 20000) {
     // Only at a live enemy: shots still in flight when a wave breaks would hit the next one.
     const bool shoot = !game.enemies.empty() && log.back().frames >= 150;
     s.keyboard.keys = decide(game, shoot, parry_held);
@@ -110,7 +110,7 @@ TEST(WavePlay, EveryEnemyTypeFiresIsParriedAndBreaksInAScriptedSession) {
     }
   }
 
-  EXPECT_EQ(game.state, "victory") << "after " << frames << " frames";
+  EXPECT_EQ(game.state, GameState::victory) << "after " << frames << " frames";
   ASSERT_EQ(log.size(), roster.size());
   int parries = 0;
   for (const WaveLog& wave : log) {

@@ -78,7 +78,7 @@ TEST(HudExact, AutoplayedStoryMatchesThePlainDrawing) {
       g.draw();
     }
   }
-  EXPECT_EQ(g.result.value_or(""), "victory");
+  EXPECT_EQ(g.result, GameState::victory);
   // The run really exercised the cases that matter.
   EXPECT_GT(panel_frames, 50);
   EXPECT_GT(laser_frames, 50);

@@ -122,13 +122,13 @@ TEST_F(Hud, EndMessagesByState) {
   EXPECT_EQ(t.end_title, "");
   EXPECT_EQ(t.end_prompt, "");
 
-  game().state = "gameover";
+  game().state = GameState::gameover;
   t = texts();
   EXPECT_EQ(t.end_title, "GAME OVER");
   EXPECT_EQ(t.end_bonus, "");
   EXPECT_EQ(t.end_prompt, "Press J to retry");
 
-  game().state = "victory";
+  game().state = GameState::victory;
   game().victory_bonus = 7500;
   t = texts();
   EXPECT_EQ(t.end_title, "STAGE CLEARED");
@@ -235,16 +235,17 @@ TEST_F(Hud, NoBannerInTheEndStates) {
   const IRect banner_area{PLAYFIELD_LEFT + 4, 30, PLAYFIELD_WIDTH - 8, 90};
   const Rgb banner{245, 250, 255};
   struct Case {
-    const char* state;
+    GameState state;
     bool shown;
   };
-  for (const Case& c : {Case{"playing", true}, Case{"gameover", false}, Case{"victory", false}}) {
+  for (const Case& c : {Case{GameState::playing, true}, Case{GameState::gameover, false},
+                        Case{GameState::victory, false}}) {
     game().state = c.state;
     game().banner_timer = 60;
-    EXPECT_EQ(count_in_rect(drawn(), banner_area, banner) > 0, c.shown) << c.state;
+    EXPECT_EQ(count_in_rect(drawn(), banner_area, banner) > 0, c.shown) << name(c.state);
     EXPECT_EQ(texts().banner, c.shown);
   }
-  game().state = "playing";
+  game().state = GameState::playing;
   game().banner_timer = 0;
   EXPECT_EQ(count_in_rect(drawn(), banner_area, banner), 0);
 }
@@ -267,7 +268,7 @@ TEST_F(Hud, PanelsOverTheBackground) {
 }
 
 TEST_F(Hud, VictoryMessageIsDrawn) {
-  game().state = "victory";
+  game().state = GameState::victory;
   game().victory_bonus = 7500;
   const Canvas& screen = drawn();
   EXPECT_GT(count_in_rect(screen, {400, 290, 480, 44}, {220, 250, 255}), 0);  // STAGE CLEARED

@@ -171,16 +171,16 @@ TEST(VellicorGameWaves, BannersCountTheWavesAndVictoryFollowsTheLast) {
   std::vector<std::string> banners;
   int last_index = game.wave_index;
   game.run_until([&] {
-    if (game.wave_index != last_index && game.state == "playing")
+    if (game.wave_index != last_index && game.state == GameState::playing)
       banners.push_back(game.banner_text);
     last_index = game.wave_index;
-    return game.state != "playing";
+    return game.state != GameState::playing;
   });
   ASSERT_EQ(banners.size(), 10u);
   EXPECT_EQ(banners.front(), "01/10");
   EXPECT_EQ(banners[8], "09/10");
   EXPECT_EQ(banners.back(), "10/10");
-  EXPECT_EQ(game.state, "victory");
+  EXPECT_EQ(game.state, GameState::victory);
   EXPECT_EQ(game.wave_index, 10);
   EXPECT_EQ(game.clear_bonus, 2500);
   EXPECT_EQ(game.victory_bonus, 7500);
@@ -198,9 +198,9 @@ TEST(VellicorGameWaves, EmptyWaveListWinsAtTheFirstWaveStart) {
     Headless h;
     CountingGame game(h, 0, 0, c.stored_high);
     for (int i = 0; i < 45; ++i) game.update();
-    EXPECT_EQ(game.state, "playing");
+    EXPECT_EQ(game.state, GameState::playing);
     game.update();
-    EXPECT_EQ(game.state, "victory");
+    EXPECT_EQ(game.state, GameState::victory);
     EXPECT_EQ(game.victory_bonus, 5000);
     EXPECT_EQ(game.score, 5000);
     EXPECT_EQ(game.high_score, c.high_after);
@@ -208,7 +208,7 @@ TEST(VellicorGameWaves, EmptyWaveListWinsAtTheFirstWaveStart) {
     // Victory is final: a held shoot control does not reset it.
     h.keyboard.keys = {J};
     for (int i = 0; i < 5; ++i) game.update();
-    EXPECT_EQ(game.state, "victory");
+    EXPECT_EQ(game.state, GameState::victory);
     EXPECT_EQ(game.resets, 1);
   }
 }
@@ -252,7 +252,7 @@ class GameOverTest : public ::testing::Test {
     game.high_score = 8000;
     game.player.hp = 0;
     game.update();
-    ASSERT_EQ(game.state, "gameover");
+    ASSERT_EQ(game.state, GameState::gameover);
   }
   Headless h;
   CountingGame game{h, 3};
@@ -270,7 +270,7 @@ TEST_F(GameOverTest, UpdatesWithoutShootChangeOnlyTimersAndInputs) {
   for (int i = 1; i <= 6; ++i) {
     SCOPED_TRACE(i);
     game.update();
-    EXPECT_EQ(game.state, "gameover");
+    EXPECT_EQ(game.state, GameState::gameover);
     EXPECT_EQ(game.combo, i <= 3 ? 7 : 0);  // kept while the timer runs, then lapses
   }
   EXPECT_EQ(game.combo_timer, 0);
@@ -287,7 +287,7 @@ TEST_F(GameOverTest, HeldShootRetriesInPlaceKeepingTheHighScore) {
   h.keyboard.keys = {J, K};
   game.update();
   EXPECT_EQ(game.resets, 2);
-  EXPECT_EQ(game.state, "playing");
+  EXPECT_EQ(game.state, GameState::playing);
   EXPECT_EQ(game.score, 0);
   EXPECT_EQ(game.high_score, 8000);
   EXPECT_EQ(game.loads, 1);  // not loaded again

@@ -108,7 +108,7 @@ KeyCode first_key(const VellicorGame& game, const char* action) {
 
 KeySnapshot Autoplay::decide(const VellicorGame& game) {
   KeySnapshot keys;
-  if (game.state != "playing") return keys;
+  if (game.state != GameState::playing) return keys;
   const Player& ship = game.player;
 
   keys.press(first_key(game, "shoot"));

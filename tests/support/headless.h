@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,26 @@
 #include "platform/canvas.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
+#include "support/names.h"
+#include "support/scripted_keyboard.h"
+
+namespace vellicor {
+
+inline void PrintTo(Scene scene, std::ostream* os) {
+  switch (scene) {
+    case Scene::title:
+      *os << "title";
+      return;
+    case Scene::story_select:
+      *os << "story_select";
+      return;
+    case Scene::session:
+      *os << "session";
+      return;
+  }
+}
+
+}  // namespace vellicor
 
 namespace vellicor::testing {
 

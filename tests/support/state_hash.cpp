@@ -109,7 +109,7 @@ std::uint64_t state_hash(const VellicorGame& game) {
   f.add(game.parry_chain);
   f.add(game.clear_bonus);
   f.add(game.victory_bonus);
-  f.add(game.state);
+  f.add(static_cast<int>(game.state));
   f.add(game.banner_text);
   f.add(game.banner_timer);
   return f.value();
