@@ -10,6 +10,7 @@
 #include "platform/audio.h"
 #include "platform/random.h"
 #include "presentation/sound_bank.h"
+#include "presentation/synthesis.h"
 
 namespace vellicor {
 namespace {
@@ -38,12 +39,12 @@ BENCHMARK(BM_SoundBankConstruct)->Unit(benchmark::kMillisecond);
 void BM_SynthesisOnly(benchmark::State& state) {
   Random rng(42);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(SoundBank::tone(900.0, 0.1, 0.3).data());
-    benchmark::DoNotOptimize(SoundBank::chord({880.0, 1320.0}, 0.22, 0.24).data());
-    benchmark::DoNotOptimize(SoundBank::noise(rng, 0.05, 0.22, 220.0).data());
-    benchmark::DoNotOptimize(SoundBank::noise(rng, 0.08, 0.25, 360.0).data());
-    benchmark::DoNotOptimize(SoundBank::tone(120.0, 0.14, 0.35).data());
-    benchmark::DoNotOptimize(SoundBank::chord({440.0, 660.0, 880.0}, 0.45, 0.18).data());
+    benchmark::DoNotOptimize(to_pcm(tone_wave(900.0, 0.1, 0.3)).data());
+    benchmark::DoNotOptimize(to_pcm(chord_wave({880.0, 1320.0}, 0.22, 0.24)).data());
+    benchmark::DoNotOptimize(to_pcm(noise_wave(rng, 0.05, 0.22, 220.0)).data());
+    benchmark::DoNotOptimize(to_pcm(noise_wave(rng, 0.08, 0.25, 360.0)).data());
+    benchmark::DoNotOptimize(to_pcm(tone_wave(120.0, 0.14, 0.35)).data());
+    benchmark::DoNotOptimize(to_pcm(chord_wave({440.0, 660.0, 880.0}, 0.45, 0.18)).data());
   }
   state.counters["frame_share"] = frame_share();
 }

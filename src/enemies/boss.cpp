@@ -39,8 +39,7 @@ void BlueSovereign::update(VellicorGame& game) {
   if (stun > 0) return;
   laser_timer -= 1;
   fire -= 1;
-  // Not owned by a shared_ptr only when built by hand; its bullets then fly back along their path.
-  const std::shared_ptr<Enemy> self = weak_from_this().lock();
+  const std::shared_ptr<Enemy> self = shared_from_this();  // owned by the session's list
   if (fire <= 0) {
     const double speed = phase == 0 ? 4.1 : 4.8;
     for (int k = 0; k < 12; ++k) {
@@ -61,10 +60,8 @@ void BlueSovereign::update(VellicorGame& game) {
   }
   if (laser_timer <= 0) {
     const double aim = angle_to(x, y, game.player.x, game.player.y);
-    if (self) {  // a beam takes its origin from its owner every frame: none without one
-      game.lasers.emplace_back(self, aim - 28, 18, 30, 22);
-      game.lasers.emplace_back(self, aim + 28, 18, 30, 22);
-    }
+    game.lasers.emplace_back(self, aim - 28, 18, 30, 22);
+    game.lasers.emplace_back(self, aim + 28, 18, 30, 22);
     laser_timer = 190;
   }
   // After the volley: a volley on the update of a phase change still uses the old phase.

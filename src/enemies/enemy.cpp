@@ -33,8 +33,7 @@ void Enemy::draw_bar(Canvas& surface, Shake shake) const {
   const int left = static_cast<int>(x - radius + shake.x);
   const int top = static_cast<int>(y + radius + 10 + shake.y);
   surface.fill_rounded_rect({left, top, w, 5}, 3, Rgb{34, 42, 56});
-  // hp_max is at least 1 for every real enemy; the guard keeps a hand-made one from dividing by 0.
-  const double share = clamp(static_cast<double>(hp) / std::max(1, hp_max), 0.0, 1.0);
+  const double share = clamp(static_cast<double>(hp) / hp_max, 0.0, 1.0);  // hp_max >= 1
   const int fill = static_cast<int>(w * share);
   surface.fill_rounded_rect({left, top, fill, 5}, 3, Rgb{130, 230, 255});
 }

@@ -23,10 +23,10 @@ bool volley_due(const Enemy& enemy, int& fire) {
   return fire <= 0;
 }
 
-// The shooter as a bullet's `source`. An enemy not owned by a shared_ptr (a hand-built one in a
-// tool or test) gives none, and its bullets are reflected back along their own path.
+// The shooter as a bullet's `source`. Every enemy that updates is owned by a shared_ptr (the
+// session's list holds them so).
 std::shared_ptr<Enemy> source_of(Enemy& enemy) {
-  return enemy.weak_from_this().lock();
+  return enemy.shared_from_this();
 }
 
 // One enemy bullet from the shooter's centre: direction in degrees, speed in px per frame.

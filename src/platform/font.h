@@ -33,7 +33,8 @@ class Font {
   // Size of the rendered text's rectangle. Empty text is 0 wide and one line high.
   TextSize measure(const std::string& utf8) const;
   // The family name of the font file in use ("" when unusable), e.g. "DejaVu Sans" when the
-  // requested family is not installed.
+  // requested family is not installed. The game draws with whatever face it got; this is for
+  // tests and tools, which cannot ask fontconfig themselves, to see which face that was.
   std::string family() const;
 
   struct Impl;
@@ -52,7 +53,9 @@ void draw_text_centered(Canvas& canvas, const Font& font, const std::string& utf
                         double cx, double cy);
 // A fresh rendering of the text, uncached, as a layer with per-pixel alpha (its size is
 // measure()); a 0 x 0 canvas for empty text or an unusable font. Blending it at (x, y) gives the
-// same pixels as draw_text at (x, y).
+// same pixels as draw_text at (x, y). The game never needs it: it is SDL_ttf's own output, the
+// reference that tests hold the cached, tinted coverage to and that the e2e text probe looks for
+// in screenshots, and only this layer may call SDL_ttf.
 Canvas render_text_layer(const Font& font, const std::string& utf8, Rgb color);
 
 }  // namespace vellicor

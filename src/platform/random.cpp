@@ -20,7 +20,7 @@ std::uint64_t rotl(std::uint64_t x, int k) {
 
 }  // namespace
 
-Random::Random(std::uint64_t seed) : seed_(seed) {
+Random::Random(std::uint64_t seed) {
   std::uint64_t x = seed;
   for (std::uint64_t& word : state_) word = splitmix64(x);
 }

@@ -13,7 +13,6 @@ class Random {
   // Seeded from std::random_device: different on every run.
   static Random from_entropy();
 
-  std::uint64_t seed() const { return seed_; }
   // Uniform real in [0, 1).
   double uniform();
   // Uniform real between a and b.
@@ -23,7 +22,6 @@ class Random {
 
  private:
   std::uint64_t next();
-  std::uint64_t seed_;
   std::uint64_t state_[4];
 };
 

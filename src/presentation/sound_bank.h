@@ -1,7 +1,6 @@
 // The six sound effects, synthesised in memory from sine waves and noise when a session is made.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -26,14 +25,6 @@ class SoundBank {
   std::optional<Sound> hit;
   std::optional<Sound> damage;
   std::optional<Sound> clear;
-
-  // Synthesis, exposed for tests: interleaved stereo 16-bit samples (every frame twice), the
-  // exact buffers the bank hands to the audio layer. int(44100 x sec) frames each (none for a
-  // length that is not positive; at most a minute).
-  static std::vector<std::int16_t> tone(double freq, double sec, double amp);
-  // One uniform draw in [-1, 1] per sample frame, in order.
-  static std::vector<std::int16_t> noise(Random& rng, double sec, double amp, double sine = 220.0);
-  static std::vector<std::int16_t> chord(const std::vector<double>& freqs, double sec, double amp);
 
  private:
   // The routines the constructor makes its slots with; nullopt on an audio error.

@@ -17,6 +17,7 @@
 #include "app/vellicor_app.h"
 #include "platform/audio.h"
 #include "presentation/sound_bank.h"
+#include "presentation/synthesis.h"
 #include "support/headless.h"
 
 namespace vellicor {
@@ -93,7 +94,7 @@ TEST(AudioCapture, AParryWindowWritesTheParryToneAtTheProfileVolume) {
       {R"({"volume": "loud"})", 0.8},  // not a number: the default
       {R"({"volume": 3})", 1.0},       // clamped to full loudness
   };
-  const std::vector<std::int16_t> tone = SoundBank::tone(900.0, 0.1, 0.3);
+  const std::vector<std::int16_t> tone = to_pcm(tone_wave(900.0, 0.1, 0.3));
   ASSERT_EQ(tone.size(), 2 * PARRY_FRAMES);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("profile: ") + (*c.profile ? c.profile : "none"));

@@ -7,6 +7,7 @@
 
 #include "platform/audio.h"
 #include "presentation/sound_bank.h"
+#include "presentation/synthesis.h"
 #include "support/headless.h"
 
 namespace vellicor {
@@ -49,7 +50,7 @@ TEST(SoundBankWithoutOutput, EveryNewBankTriesAgainAndNothingIsMadeWhileClosed) 
   EXPECT_FALSE(first.enabled);
   EXPECT_FALSE(second.enabled);
   EXPECT_EQ(rng.uniform(), before);  // no noise was synthesised for a bank that cannot play
-  EXPECT_FALSE(Sound::from_samples(SoundBank::tone(900.0, 0.1, 0.3)).has_value());
+  EXPECT_FALSE(Sound::from_samples(to_pcm(tone_wave(900.0, 0.1, 0.3))).has_value());
   EXPECT_FALSE(audio::ensure_open());
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/audio.h"
 #include "platform/random.h"
+#include "presentation/synthesis.h"
 
 namespace vellicor {
 namespace {
@@ -108,7 +109,7 @@ TEST(SoundBank, DrawsExactlyOneNumberPerNoiseFrameFromTheGivenGenerator) {
 
 TEST(SoundBank, NoiseMixesSevenTenthsNoiseWithThreeTenthsSine) {
   Random rng(5), copy(5);
-  const std::vector<std::int16_t> s = SoundBank::noise(rng, 0.05, 0.22, 220.0);
+  const std::vector<std::int16_t> s = to_pcm(noise_wave(rng, 0.05, 0.22, 220.0));
   const double step = 2.0 * 3.14159265358979323846 * 220.0 / 44100.0;
   for (int i = 0; i < 3; ++i) {
     const double u = copy.uniform(-1.0, 1.0);
@@ -127,9 +128,9 @@ TEST(SoundBank, EnvelopesDecayToTheirFinalLevel) {
     double amp;
     double rate;
   } cases[] = {
-      {"tone", SoundBank::tone(900.0, 0.1, 0.3), 0.3, 6.0},
-      {"chord", SoundBank::chord({880.0, 1320.0}, 0.22, 0.24), 0.24, 4.0},
-      {"noise", SoundBank::noise(rng, 0.08, 0.25, 360.0), 0.25, 18.0},
+      {"tone", to_pcm(tone_wave(900.0, 0.1, 0.3)), 0.3, 6.0},
+      {"chord", to_pcm(chord_wave({880.0, 1320.0}, 0.22, 0.24)), 0.24, 4.0},
+      {"noise", to_pcm(noise_wave(rng, 0.08, 0.25, 360.0)), 0.25, 18.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,12 +157,12 @@ TEST(SoundBank, SynthesisShrugsOffBadArguments) {
     std::size_t frames;
     int peak;  // largest magnitude, within 1 %
   } cases[] = {
-      {"negative length", SoundBank::tone(900.0, -1.0, 0.3), 0, 0},
-      {"NaN length", SoundBank::tone(900.0, nan, 0.3), 0, 0},
-      {"endless length is capped", SoundBank::tone(900.0, inf, 0.3), 44100u * 60u, 9830},
-      {"NaN frequency is silence", SoundBank::tone(nan, 0.1, 0.3), 4410, 0},
-      {"no frequencies is silence", SoundBank::chord({}, 0.1, 0.3), 4410, 0},
-      {"loud amplitude is clamped", SoundBank::tone(900.0, 0.1, 50.0), 4410, 32767},
+      {"negative length", to_pcm(tone_wave(900.0, -1.0, 0.3)), 0, 0},
+      {"NaN length", to_pcm(tone_wave(900.0, nan, 0.3)), 0, 0},
+      {"endless length is capped", to_pcm(tone_wave(900.0, inf, 0.3)), 44100u * 60u, 9830},
+      {"NaN frequency is silence", to_pcm(tone_wave(nan, 0.1, 0.3)), 4410, 0},
+      {"no frequencies is silence", to_pcm(chord_wave({}, 0.1, 0.3)), 4410, 0},
+      {"loud amplitude is clamped", to_pcm(tone_wave(900.0, 0.1, 50.0)), 4410, 32767},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,7 +176,7 @@ TEST(SoundBank, SynthesisShrugsOffBadArguments) {
 
 TEST(Sound, VolumeIsClampedAndNaNKeepsTheLevel) {
   ASSERT_TRUE(audio::ensure_open());
-  std::optional<Sound> sound = Sound::from_samples(SoundBank::tone(900.0, 0.01, 0.3));
+  std::optional<Sound> sound = Sound::from_samples(to_pcm(tone_wave(900.0, 0.01, 0.3)));
   ASSERT_TRUE(sound);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
