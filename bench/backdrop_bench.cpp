@@ -9,6 +9,7 @@
 #include "app/story_session.h"
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
+#include "input/live_input.h"
 #include "platform/canvas.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
@@ -57,9 +58,10 @@ BENCHMARK(BM_BackdropCached);
 struct Session {
   Canvas screen{WIDTH, HEIGHT};
   ScriptedKeyboard keyboard;
+  LiveInput input{keyboard};
   Random rng{42};
   ProfileStore profile{scratch_profile()};
-  SessionGame game{screen, keyboard, rng, profile};
+  SessionGame game{screen, input, rng, profile};
 };
 
 void BM_SessionBackground(benchmark::State& state) {
@@ -95,8 +97,9 @@ BENCHMARK(BM_SessionDrawFirstWave);
 struct App {
   Canvas screen{WIDTH, HEIGHT};
   ScriptedKeyboard keyboard;
+  LiveInput input{keyboard};
   Random rng{42};
-  VellicorApp app{screen, keyboard, rng, scratch_profile()};
+  VellicorApp app{screen, input, rng, scratch_profile()};
 };
 
 void BM_TitleScreen(benchmark::State& state) {

@@ -21,6 +21,7 @@
 
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
+#include "input/live_input.h"
 #include "platform/canvas.h"
 #include "platform/frame_clock.h"
 #include "platform/keyboard.h"
@@ -97,9 +98,10 @@ int main(int argc, char** argv) {
     Canvas screen(WIDTH, HEIGHT);
     window.share_framebuffer(screen);  // as main does
     SdlKeyboard keyboard;
+    LiveInput input(keyboard);
     Random rng = Random::from_entropy();
     // A profile path that does not exist: the defaults, and nothing of the player's is touched.
-    VellicorApp app(screen, keyboard, rng,
+    VellicorApp app(screen, input, rng,
                     std::filesystem::temp_directory_path() / "vellicor-bench-no-profile.json");
 
     std::vector<double> intervals, work, present, pace;

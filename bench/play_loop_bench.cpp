@@ -28,6 +28,7 @@
 
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
+#include "input/live_input.h"
 #include "platform/canvas.h"
 #include "platform/frame_clock.h"
 #include "platform/keyboard.h"
@@ -115,7 +116,7 @@ std::vector<InputEvent> scene_keys(const VellicorApp& app) {
   if (app.scene == Scene::title) return {InputEvent::key_down(keys::letter('a'))};
   if (app.scene == Scene::story_select) return {InputEvent::key_down(keys::RETURN)};
   if (app.session && app.session->finished) {
-    return {InputEvent::key_down(testing::first_key(*app.session, "shoot"))};
+    return {InputEvent::key_down(testing::first_key(*app.session, Action::shoot))};
   }
   return {};
 }
@@ -157,8 +158,9 @@ int main(int argc, char** argv) {
     Canvas screen(WIDTH, HEIGHT);
     window.share_framebuffer(screen);  // as main does
     PilotKeyboard keyboard;
+    LiveInput input(keyboard);
     Random rng = Random::from_entropy();
-    VellicorApp app(screen, keyboard, rng, dir / "profile.json");
+    VellicorApp app(screen, input, rng, dir / "profile.json");
     keyboard.app = &app;
 
     double first_frame_ns = -1.0;

@@ -13,6 +13,7 @@
 
 #include "app/profile_store.h"
 #include "app/story_session.h"
+#include "input/live_input.h"
 #include "support/autoplay.h"
 #include "support/names.h"
 #include "support/scripted_keyboard.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
 
   Canvas screen(WIDTH, HEIGHT);
   ScriptedKeyboard keyboard;
+  LiveInput input(keyboard);
   Random rng(seed);
   ProfileStore profile(dir / "profile.json");
 
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
   int run = 0;
   long first_rss = -1, peak_after_first = 0;
   while (frames < total_frames) {
-    auto game = std::make_unique<SessionGame>(screen, keyboard, rng, profile);
+    auto game = std::make_unique<SessionGame>(screen, input, rng, profile);
     testing::Autoplay pilot;
     game->draw();
     while (!game->finished && frames < total_frames) {

@@ -14,6 +14,7 @@
 
 #include "app/profile_store.h"
 #include "app/story_session.h"
+#include "input/live_input.h"
 #include "platform/canvas.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
@@ -63,12 +64,13 @@ int main(int argc, char** argv) {
 
   Canvas screen(WIDTH, HEIGHT);
   ScriptedKeyboard keyboard;
+  LiveInput input(keyboard);
   Random rng(seed);
   ProfileStore profile(dir / "profile.json");
   const double fill_ms = time_full_fill(screen);
 
   // --- the autoplayed story ------------------------------------------------------------------
-  SessionGame game(screen, keyboard, rng, profile);
+  SessionGame game(screen, input, rng, profile);
   testing::Autoplay pilot;
   std::vector<FrameSample> frames;
   game.draw();
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
   // --- stress: N enemy bullets in flight ------------------------------------------------------
   std::printf("\n%-8s %10s %10s %8s\n", "bullets", "median", "per 1k", "x fill");
   for (int n : {1000, 5000, 20000}) {
-    SessionGame stress(screen, keyboard, rng, profile);
+    SessionGame stress(screen, input, rng, profile);
     stress.waves.clear();  // no waves: the bullets are the whole load
     keyboard.keys = KeySnapshot{};
     auto top_up = [&] {

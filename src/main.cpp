@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
+#include "input/live_input.h"
 #include "platform/audio.h"
 #include "platform/canvas.h"
 #include "platform/frame_clock.h"
@@ -69,8 +70,9 @@ int main(int argc, char** argv) {
       Canvas screen(WIDTH, HEIGHT);
       window.share_framebuffer(screen);  // saves a full-window copy per frame where it can
       SdlKeyboard keyboard;
+      LiveInput input(keyboard);
       Random rng = Random::from_entropy();
-      VellicorApp app(screen, keyboard, rng);
+      VellicorApp app(screen, input, rng);
       app.run(window, clock);
     } else {
       say("cannot open the window");

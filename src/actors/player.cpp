@@ -35,8 +35,8 @@ constexpr Rgb BODY_FILL{170, 230, 255};
 constexpr Rgb BODY_EDGE{245, 255, 255};
 constexpr Rgb COCKPIT{255, 255, 255};
 
-double held(const VellicorGame& game, const KeySnapshot& keys, const char* action) {
-  return game.control_down(keys, action) ? 1.0 : 0.0;
+double held(const VellicorGame& game, const ActionFrame& input, Action action) {
+  return game.control_down(input, action) ? 1.0 : 0.0;
 }
 
 }  // namespace
@@ -46,13 +46,13 @@ IRect Player::rect() const {
           2 * hit_radius};
 }
 
-std::vector<Projectile> Player::update(const KeySnapshot& keys, const JustPressed& just,
+std::vector<Projectile> Player::update(const ActionFrame& input, const JustPressed& just,
                                        VellicorGame& game) {
   // Direction; opposite controls cancel.
-  const double dx = held(game, keys, "right") - held(game, keys, "left");
-  const double dy = held(game, keys, "down") - held(game, keys, "up");
+  const double dx = held(game, input, Action::right) - held(game, input, Action::left);
+  const double dy = held(game, input, Action::down) - held(game, input, Action::up);
   if (dx != 0.0 || dy != 0.0) dir = normalize(dx, dy);
-  focus = game.control_down(keys, "focus");
+  focus = game.control_down(input, Action::focus);
   const double speed = focus ? FOCUSED_SPEED * focus_scale : NORMAL_SPEED * speed_scale;
 
   // Dash along `dir` as just set: the direction held now, else the last one moved.
@@ -79,7 +79,7 @@ std::vector<Projectile> Player::update(const KeySnapshot& keys, const JustPresse
   }
 
   std::vector<Projectile> shots;
-  if (game.control_down(keys, "shoot") && shot_cooldown == 0) {
+  if (game.control_down(input, Action::shoot) && shot_cooldown == 0) {
     for (const int offset : {-16, 0, 16}) {
       shots.emplace_back(x + offset * 0.8, y - 20, offset * 0.03, -11.5, 5, shot_damage,
                          Team::player, SHOT_COLOR);

@@ -5,8 +5,8 @@
 
 #include "actors/projectile.h"
 #include "core/playfield.h"
+#include "input/action_frame.h"
 #include "platform/canvas.h"
-#include "platform/keyboard.h"
 
 namespace vellicor {
 
@@ -50,7 +50,8 @@ class Player {
   bool is_parrying() const { return parry_timer > 0; }
 
   // One frame; returns the shots fired, in firing order.
-  std::vector<Projectile> update(const KeySnapshot& keys, const JustPressed& just,
+  // `input` is the session's actions for this update (control_down reads it).
+  std::vector<Projectile> update(const ActionFrame& input, const JustPressed& just,
                                  VellicorGame& game);
   void take_damage(int amount, VellicorGame& game);
   void on_parry_success() { parry_timer += 5; }

@@ -346,8 +346,8 @@ void ProfileStore::save(Durability durability) const {
   }
 }
 
-Controls ProfileStore::bindings_to_keycodes() const {
-  Controls out;
+NamedBindings ProfileStore::bindings_to_keycodes() const {
+  NamedBindings out;
   const ProfileRecord* controls = nullptr;
   if (data.is_object()) {
     const auto it = data.find("controls");

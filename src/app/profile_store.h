@@ -51,7 +51,7 @@ class ProfileStore {
   // the old file as it was; the game has no error path for it. Also removes temporary files
   // that a killed earlier save left behind.
   void save(Durability durability = Durability::Buffered) const;
-  Controls bindings_to_keycodes() const;
+  NamedBindings bindings_to_keycodes() const;
   std::vector<KeyCode> action_keycodes(const std::string& action) const;
 
   const std::filesystem::path& path() const { return path_; }

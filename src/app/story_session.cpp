@@ -27,13 +27,13 @@ double remap_x_to_playfield(double x) {
   return PLAYFIELD_LEFT + x / WIDTH * PLAYFIELD_WIDTH;
 }
 
-SessionGame::SessionGame(Canvas& screen_, KeyboardSource& keyboard_, Random& rng_,
+SessionGame::SessionGame(Canvas& screen_, InputSource& input_source_, Random& rng_,
                          ProfileStore& profile_)
-    : VellicorGame(screen_, keyboard_, rng_), profile(profile_) {
+    : VellicorGame(screen_, input_source_, rng_), profile(profile_) {
   // profile, finished and result are set by now. The base constructor made no hook calls; from
   // this body they reach the story versions (load_high_score, then reset).
   initialise();
-  controls = profile.bindings_to_keycodes();
+  controls = controls_from_names(profile.bindings_to_keycodes());
 }
 
 std::int64_t SessionGame::load_high_score() {
@@ -47,7 +47,7 @@ void SessionGame::save_high_score() {
 
 void SessionGame::reset() {
   VellicorGame::reset();
-  controls = profile.bindings_to_keycodes();
+  controls = controls_from_names(profile.bindings_to_keycodes());
   waves.clear();
   for (int i = 0; i < STORY_WAVES; ++i) waves.push_back([this, i] { story_wave(i); });
   banner_text = "STORY 1";

@@ -10,7 +10,6 @@
 #include "app/profile_store.h"
 #include "core/playfield.h"
 #include "platform/canvas.h"
-#include "platform/keyboard.h"
 #include "platform/random.h"
 #include "session/vellicor_game.h"
 
@@ -23,7 +22,7 @@ class SessionGame : public VellicorGame {
  public:
   // `profile` is the application's store, shared with every session; this class is the only code
   // that changes its record or writes it. Construction ends in the state the story reset gives.
-  SessionGame(Canvas& screen, KeyboardSource& keyboard, Random& rng, ProfileStore& profile);
+  SessionGame(Canvas& screen, InputSource& input_source, Random& rng, ProfileStore& profile);
 
   // The profile's "high_score", cut toward zero (0 when absent or not a number).
   std::int64_t load_high_score() override;

@@ -13,10 +13,10 @@ namespace vellicor {
 // Worked out once, when the program starts, before the platform is initialised.
 const std::filesystem::path PROFILE_PATH = app_data_path("profile.json");
 
-VellicorApp::VellicorApp(Canvas& screen_, KeyboardSource& keyboard_, Random& rng_,
+VellicorApp::VellicorApp(Canvas& screen_, InputSource& input_, Random& rng_,
                          std::filesystem::path profile_path)
     : screen(screen_),
-      keyboard(keyboard_),
+      input(input_),
       rng(rng_),
       profile(std::move(profile_path)),
       font_sm(Font::load("yu gothic ui", 22, false)),
@@ -68,7 +68,7 @@ bool VellicorApp::update(const std::vector<InputEvent>& events) {
         scene = Scene::story_select;
         return true;
       }
-      if (session && session->finished && action_pressed(event, "shoot")) {
+      if (session && session->finished && action_pressed(event, Action::shoot)) {
         const bool game_over = session->result == GameState::gameover;
         // Drop the old session before building the next: its sounds go before new ones are made.
         session.reset();
@@ -97,7 +97,7 @@ void VellicorApp::draw() {
 
 void VellicorApp::begin_session() {
   // Builds a fresh sound bank, so the six sounds are synthesised again on every road here.
-  session = std::make_unique<SessionGame>(screen, keyboard, rng, profile);
+  session = std::make_unique<SessionGame>(screen, input, rng, profile);
   apply_volume();
   scene = Scene::session;
 }
@@ -114,10 +114,10 @@ void VellicorApp::apply_volume() {
   }
 }
 
-bool VellicorApp::action_pressed(const InputEvent& event, const std::string& action) const {
+bool VellicorApp::action_pressed(const InputEvent& event, Action action) const {
   if (event.type != InputEvent::Type::key_down) return false;
   // Resolved afresh at every call, so a binding changed in the profile takes effect at once.
-  const std::vector<KeyCode> codes = profile.action_keycodes(action);
+  const std::vector<KeyCode> codes = profile.action_keycodes(action_name(action));
   return std::find(codes.begin(), codes.end(), event.key) != codes.end();
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/profile_store.h"
 #include "app/story_session.h"
+#include "input/action_frame.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
@@ -28,7 +29,8 @@ enum class Scene { title, story_select, session };
 
 class VellicorApp {
  public:
-  VellicorApp(Canvas& screen, KeyboardSource& keyboard, Random& rng,
+  // `input` is what every session plays from (the live keyboard and pads; a replay's record).
+  VellicorApp(Canvas& screen, InputSource& input, Random& rng,
               std::filesystem::path profile_path = PROFILE_PATH);
 
   // The frame loop until a quit request: events, update, draw, present, pace.
@@ -38,12 +40,12 @@ class VellicorApp {
   void draw();
   void begin_session();
   void apply_volume();
-  bool action_pressed(const InputEvent& event, const std::string& action) const;
+  bool action_pressed(const InputEvent& event, Action action) const;
   void draw_title();
   void draw_story_select();
 
   Canvas& screen;
-  KeyboardSource& keyboard;
+  InputSource& input;
   Random& rng;
   ProfileStore profile;
   Scene scene = Scene::title;

@@ -104,7 +104,7 @@ HudTexts hud_texts(const VellicorGame& game) {
   // Fixed texts: they do not follow the key bindings.
   t.control_lines = {"SHOOT  J", "PARRY  K", "DASH  SHIFT"};
 
-  const std::string label = game.control_label("shoot");
+  const std::string label = game.control_label(Action::shoot);
   if (game.state == GameState::gameover) {
     t.end_title = "GAME OVER";
     t.end_prompt = "Press " + label + " to retry";

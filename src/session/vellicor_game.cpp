@@ -23,9 +23,9 @@ std::string upper(std::string s) {
 
 }  // namespace
 
-VellicorGame::VellicorGame(Canvas& screen_, KeyboardSource& keyboard_, Random& rng_)
+VellicorGame::VellicorGame(Canvas& screen_, InputSource& input_source_, Random& rng_)
     : screen(screen_),
-      keyboard(keyboard_),
+      input_source(input_source_),
       rng(rng_),
       sounds(rng_),
       font_sm(Font::load("consolas", 18, false)),
@@ -60,13 +60,15 @@ void VellicorGame::reset() {
   current_boss.reset();
   just_pressed = JustPressed{};
   prev_keys = PrevKeys{};
+  // `input` is left as it is: it belongs to the update that may be running this reset (a retry
+  // in place), and a recorder reads it after that update.
 }
 
 void VellicorGame::draw_background(Shake) {}
 
 void VellicorGame::update() {
   // 1. Inputs, in every state.
-  const KeySnapshot keys = update_inputs();
+  const ActionFrame keys = update_inputs();
   // 2-3. Banner and combo timers.
   if (banner_timer > 0) banner_timer -= 1;
   if (combo_timer > 0) {
@@ -76,7 +78,7 @@ void VellicorGame::update() {
   }
   // 4. End states: only a held shoot control after a game over does anything (retry in place).
   if (state != GameState::playing) {
-    if (state == GameState::gameover && control_down(keys, "shoot")) reset();
+    if (state == GameState::gameover && control_down(keys, Action::shoot)) reset();
     return;
   }
   // 5. Ship.
@@ -157,39 +159,32 @@ void VellicorGame::start_next_wave() {
   spawn();
 }
 
-KeySnapshot VellicorGame::update_inputs() {
-  KeySnapshot keys = keyboard.snapshot();
-  const bool parry_held = control_down(keys, "parry");
-  const bool dash_held = control_down(keys, "dash");
+const ActionFrame& VellicorGame::update_inputs() {
+  const ActionSet held = input_source.held_actions(controls);
+  const bool parry_held = held.has(Action::parry);
+  const bool dash_held = held.has(Action::dash);
   just_pressed.parry = parry_held && !prev_keys.k;
   just_pressed.dash = dash_held && !prev_keys.shift;
   prev_keys.k = parry_held;
   prev_keys.shift = dash_held;
-  return keys;
+  input.held = held;
+  input.pressed = ActionSet{};
+  input.pressed.set(Action::parry, just_pressed.parry);
+  input.pressed.set(Action::dash, just_pressed.dash);
+  return input;
 }
 
-bool VellicorGame::control_down(const KeySnapshot& keys, const std::string& action) const {
-  for (const auto& [name, codes] : controls) {
-    if (name != action) continue;
-    for (KeyCode code : codes) {
-      if (keys.is_down(code)) return true;
-    }
-    return false;
-  }
-  return false;
+bool VellicorGame::control_down(const ActionFrame& frame, Action action) const {
+  return frame.held.has(action);
 }
 
-std::string VellicorGame::control_label(const std::string& action) const {
+std::string VellicorGame::control_label(Action action) const {
   std::vector<std::string> names;
-  for (const auto& [name, codes] : controls) {
-    if (name != action) continue;
-    for (KeyCode code : codes) {
-      std::string key = upper(key_name(code));
-      if (std::find(names.begin(), names.end(), key) == names.end()) names.push_back(key);
-    }
-    break;
+  for (KeyCode code : bound_keys(controls, action)) {
+    std::string key = upper(key_name(code));
+    if (std::find(names.begin(), names.end(), key) == names.end()) names.push_back(key);
   }
-  if (names.empty()) return upper(action);
+  if (names.empty()) return upper(action_name(action));
   std::string label;
   for (size_t i = 0; i < names.size(); ++i) {
     if (i > 0) label += " / ";

@@ -16,10 +16,11 @@
 #include "actors/projectile.h"
 #include "core/playfield.h"
 #include "enemies/enemy.h"
+#include "input/action.h"
+#include "input/action_frame.h"
 #include "input/controls.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
-#include "platform/keyboard.h"
 #include "platform/random.h"
 #include "presentation/sound_bank.h"
 #include "session/panel_veil.h"
@@ -51,7 +52,7 @@ class VellicorGame {
   // Keeps `screen`, makes the sound bank and the fonts. Construction has a second phase,
   // initialise(), that makes the hook calls (load_high_score, reset): a C++ base constructor
   // cannot reach a derived override, so the most-derived constructor calls initialise().
-  VellicorGame(Canvas& screen, KeyboardSource& keyboard, Random& rng);
+  VellicorGame(Canvas& screen, InputSource& input_source, Random& rng);
   virtual ~VellicorGame() = default;
   VellicorGame(const VellicorGame&) = delete;
   VellicorGame& operator=(const VellicorGame&) = delete;
@@ -69,9 +70,12 @@ class VellicorGame {
 
   void draw();
   void start_next_wave();
-  KeySnapshot update_inputs();
-  bool control_down(const KeySnapshot& keys, const std::string& action) const;
-  std::string control_label(const std::string& action) const;
+  // Asks input_source once for the held actions, derives just_pressed (and input.pressed) from
+  // them and from prev_keys, and keeps the result in `input`. The only maker of `input`.
+  const ActionFrame& update_inputs();
+  bool control_down(const ActionFrame& input, Action action) const;
+  // The bound keys' names in capitals, joined by " / "; the action's name when none is bound.
+  std::string control_label(Action action) const;
 
   // Scoring and contact rules.
   void add_score(std::int64_t amount, double x, double y, const std::string& label = "");
@@ -88,8 +92,8 @@ class VellicorGame {
 
   // --- kept across resets ------------------------------------------------------------------
   Canvas& screen;
-  KeyboardSource& keyboard;
-  Random& rng;  // the program's one generator
+  InputSource& input_source;  // asked once per update, by update_inputs
+  Random& rng;                // the program's one generator
   SoundBank sounds;
   Font font_sm;   // "consolas" 18
   Font font_md;   // "consolas" 28 bold
@@ -118,6 +122,7 @@ class VellicorGame {
   std::shared_ptr<Enemy> current_boss;
   JustPressed just_pressed;
   PrevKeys prev_keys;
+  ActionFrame input;  // this update's actions, from update_inputs; kept until the next update
   std::vector<std::function<void()>> waves;  // one spawn action per wave
 
   // --- set by the story session's reset ----------------------------------------------------

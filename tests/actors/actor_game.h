@@ -23,7 +23,7 @@ constexpr KeyCode KEY_FOCUS = test_keys::FOCUS;
 
 class ActorGame : public VellicorGame {
  public:
-  explicit ActorGame(Headless& h) : VellicorGame(h.screen, h.keyboard, h.rng), keys(h.keyboard) {
+  explicit ActorGame(Headless& h) : VellicorGame(h.screen, h.input, h.rng), keys(h.keyboard) {
     initialise();
   }
 
@@ -42,9 +42,12 @@ class ActorGame : public VellicorGame {
   ScriptedKeyboard& keys;
 };
 
-// Holds every key of the snapshot for Player::update called directly.
-inline KeySnapshot held(std::initializer_list<KeyCode> codes) {
-  return KeySnapshot(codes);
+// The actions these keys hold through test_controls, for Player::update called directly.
+inline ActionFrame held(const KeySnapshot& keys) {
+  return {actions_held(test_controls(), keys), {}};
+}
+inline ActionFrame held(std::initializer_list<KeyCode> codes) {
+  return held(KeySnapshot(codes));
 }
 
 // An enemy that stands still and draws nothing: a source or laser owner with a known position.

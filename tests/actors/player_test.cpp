@@ -53,7 +53,7 @@ TEST_F(PlayerTest, MovesPerHeldAxisWithoutNormalisingDiagonals) {
     ship = Player();
     KeySnapshot keys;
     for (KeyCode k : c.keys) keys.press(k);
-    ship.update(keys, JustPressed{}, game);
+    ship.update(held(keys), JustPressed{}, game);
     EXPECT_NEAR(ship.x - 640.0, c.dx, 1e-9) << c.name;
     EXPECT_NEAR(ship.y - 610.0, c.dy, 1e-9) << c.name;
     EXPECT_NEAR(ship.dir.x, c.dir.x, 1e-12) << c.name;
@@ -93,7 +93,7 @@ TEST_F(PlayerTest, StaysInsideTheClampBoundsAfterMovesAndDashes) {
     for (KeyCode k : c.keys) keys.press(k);
     JustPressed just;
     just.dash = c.dash;
-    ship.update(keys, just, game);
+    ship.update(held(keys), just, game);
     EXPECT_DOUBLE_EQ(ship.x, c.end_x) << c.name;
     EXPECT_DOUBLE_EQ(ship.y, c.end_y) << c.name;
   }

@@ -44,7 +44,7 @@ constexpr KeyCode RCTRL = (1 << 30) | 228;
 constexpr KeyCode LALT = (1 << 30) | 226;
 constexpr KeyCode E_ACUTE = 0xE9;  // a single character names the key that types it
 
-Controls default_controls() {
+NamedBindings default_controls() {
   using namespace keys;
   return {{"up", {letter('w'), UP}},     {"down", {letter('s'), DOWN}},
           {"left", {letter('a'), LEFT}}, {"right", {letter('d'), RIGHT}},
@@ -53,8 +53,8 @@ Controls default_controls() {
 }
 
 // The default bindings with some actions replaced, and new ones appended in the given order.
-Controls with(const Controls& changes) {
-  Controls out = default_controls();
+NamedBindings with(const NamedBindings& changes) {
+  NamedBindings out = default_controls();
   for (const auto& [action, codes] : changes) {
     bool found = false;
     for (auto& [name, list] : out) {
@@ -69,9 +69,9 @@ Controls with(const Controls& changes) {
 }
 
 struct FileCase {
-  const char* name;   // input fixture "<name>.in.json"; "no_file" means no file on disk
-  const char* saved;  // fixture the next save must write
-  Controls bindings;  // what bindings_to_keycodes must give
+  const char* name;        // input fixture "<name>.in.json"; "no_file" means no file on disk
+  const char* saved;       // fixture the next save must write
+  NamedBindings bindings;  // what bindings_to_keycodes must give
 };
 
 void PrintTo(const FileCase& c, std::ostream* os) {

@@ -31,7 +31,7 @@ Rgba over(Rgba under, Rgba layer) {
 class Screens : public ::testing::Test {
  protected:
   Headless h;
-  VellicorApp app{h.screen, h.keyboard, h.rng, h.profile_path()};
+  VellicorApp app{h.screen, h.input, h.rng, h.profile_path()};
 };
 
 bool prompt_shown(const Canvas& screen) {

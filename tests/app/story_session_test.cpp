@@ -69,7 +69,7 @@ class StorySession : public ::testing::Test {
     profile = std::make_unique<ProfileStore>(h.profile_path());
     watch = std::make_unique<WriteWatch>(h.profile_path());
     ASSERT_TRUE(watch->ok()) << std::strerror(errno);
-    game = std::make_unique<SessionGame>(h.screen, h.keyboard, h.rng, *profile);
+    game = std::make_unique<SessionGame>(h.screen, h.input, h.rng, *profile);
   }
   void end_in_gameover() {
     game->player.hp = 0;
@@ -112,8 +112,8 @@ TEST_F(StorySession, ConstructionEndsInTheStoryResetState) {
   EXPECT_EQ(game->banner_sub, "Trial version");
   EXPECT_EQ(game->banner_timer, 120);
   EXPECT_EQ(game->waves.size(), 10u);
-  EXPECT_EQ(game->controls, profile->bindings_to_keycodes());
-  EXPECT_EQ(game->control_label("shoot"), "SPACE");
+  EXPECT_EQ(game->controls, controls_from_names(profile->bindings_to_keycodes()));
+  EXPECT_EQ(game->control_label(Action::shoot), "SPACE");
   EXPECT_FALSE(game->finished);
   EXPECT_FALSE(game->result.has_value());
   EXPECT_EQ(game->state, GameState::playing);

@@ -299,13 +299,13 @@ TEST(VellicorApp, ShootInTheFrameTheRunEndsIsNotAConfirmation) {
 
 TEST(VellicorApp, ActionPressedResolvesTheBindingAtEveryCall) {
   HeadlessApp h(SHOOT_J);
-  EXPECT_TRUE(h.app->action_pressed(down(J), "shoot"));
-  EXPECT_FALSE(h.app->action_pressed(down(keys::letter('k')), "shoot"));
-  EXPECT_FALSE(h.app->action_pressed(QUIT, "shoot"));
-  EXPECT_FALSE(h.app->action_pressed(down(J), "no such action"));
+  EXPECT_TRUE(h.app->action_pressed(down(J), Action::shoot));
+  EXPECT_FALSE(h.app->action_pressed(down(keys::letter('k')), Action::shoot));
+  EXPECT_FALSE(h.app->action_pressed(QUIT, Action::shoot));
+  EXPECT_FALSE(h.app->action_pressed(down(J), Action::parry));
   h.app->profile.data["controls"]["shoot"] = {"k"};
-  EXPECT_FALSE(h.app->action_pressed(down(J), "shoot"));
-  EXPECT_TRUE(h.app->action_pressed(down(keys::letter('k')), "shoot"));
+  EXPECT_FALSE(h.app->action_pressed(down(J), Action::shoot));
+  EXPECT_TRUE(h.app->action_pressed(down(keys::letter('k')), Action::shoot));
 }
 
 // Volumes of the sounds the session's bank holds; empty when the audio output did not open.

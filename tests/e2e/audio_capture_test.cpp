@@ -57,12 +57,12 @@ std::vector<Frame> capture_parry(const std::string& profile_text) {
   ::setenv("SDL_DISKAUDIODELAY", "2", 1);
   if (!profile_text.empty()) testing::write_file(platform.profile_path(), profile_text);
   {
-    VellicorApp app(platform.screen, platform.keyboard, platform.rng, platform.profile_path());
+    VellicorApp app(platform.screen, platform.input, platform.rng, platform.profile_path());
     app.begin_session();
     EXPECT_TRUE(app.session && app.session->sounds.enabled) << "the disk driver did not open";
     if (!app.session || !app.session->sounds.enabled) return {};
     // Only the parry is bound and held, so the parry is the only sound of the run.
-    app.session->controls = {{"parry", {keys::letter('k')}}};
+    app.session->controls = {{Action::parry, {keys::letter('k')}}};
     platform.keyboard.keys.press(keys::letter('k'));
     app.update({});
     EXPECT_GT(app.session->player.parry_timer, 0) << "the ship did not open its parry window";

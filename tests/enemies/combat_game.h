@@ -22,7 +22,7 @@ inline Controls combat_controls() {
 
 class CombatGame : public VellicorGame {
  public:
-  explicit CombatGame(Headless& h) : VellicorGame(h.screen, h.keyboard, h.rng), keys(h.keyboard) {
+  explicit CombatGame(Headless& h) : VellicorGame(h.screen, h.input, h.rng), keys(h.keyboard) {
     initialise();
   }
 

@@ -34,7 +34,7 @@ TEST(SoundBankWithoutOutput, ASessionStartsSilentlyAndPlayingDoesNothing) {
   EXPECT_EQ(audio::playing(), 0);
 
   // The game runs on: a parry (which plays a sound) and a dozen frames change nothing here.
-  run->game->controls = {{"parry", {keys::letter('k')}}};
+  run->game->controls = {{Action::parry, {keys::letter('k')}}};
   run->keyboard.keys.press(keys::letter('k'));
   for (int i = 0; i < 12; ++i) run->game->update();
   EXPECT_GT(run->game->player.parry_timer, 0);

@@ -38,7 +38,7 @@ class DummyEnemy : public Enemy {
 class CountingGame : public VellicorGame {
  public:
   CountingGame(Headless& h, int wave_count, int enemy_life = 0, std::int64_t stored_high = 4321)
-      : VellicorGame(h.screen, h.keyboard, h.rng),
+      : VellicorGame(h.screen, h.input, h.rng),
         wave_count_(wave_count),
         enemy_life_(enemy_life),
         stored_high_(stored_high) {
@@ -53,14 +53,14 @@ class CountingGame : public VellicorGame {
   void reset() override {
     VellicorGame::reset();
     resets += 1;
-    controls = {{"up", {keys::UP}},
-                {"down", {keys::DOWN}},
-                {"left", {keys::LEFT}},
-                {"right", {keys::RIGHT}},
-                {"shoot", {J}},
-                {"parry", {K}},
-                {"dash", {keys::LSHIFT, keys::RSHIFT}},
-                {"focus", {keys::letter('l')}}};
+    controls = {{Action::up, {keys::UP}},
+                {Action::down, {keys::DOWN}},
+                {Action::left, {keys::LEFT}},
+                {Action::right, {keys::RIGHT}},
+                {Action::shoot, {J}},
+                {Action::parry, {K}},
+                {Action::dash, {keys::LSHIFT, keys::RSHIFT}},
+                {Action::focus, {keys::letter('l')}}};
     for (int i = 0; i < wave_count_; ++i) {
       waves.push_back([this] {
         enemies.push_back(std::make_shared<DummyEnemy>(PLAYFIELD_CENTER_X, 120.0, enemy_life_));
@@ -103,7 +103,7 @@ TEST(VellicorGameConstruction, HooksCalledWhileConstructingReachTheDerivedVersio
   EXPECT_EQ(game.resets, 1);
   EXPECT_EQ(game.high_score, 4321);  // from the derived load_high_score
   EXPECT_EQ(game.waves.size(), 3u);  // installed by the derived reset
-  EXPECT_EQ(game.control_label("shoot"), "J");
+  EXPECT_EQ(game.control_label(Action::shoot), "J");
   game.draw();
   EXPECT_EQ(game.backgrounds, 1);
 }
@@ -307,25 +307,27 @@ TEST_F(GameOverTest, HeldShootRetriesInPlaceKeepingTheHighScore) {
 
 TEST(VellicorGameInputs, ControlLabelNamesTheBoundKeys) {
   struct Case {
-    std::string action;
+    Action action;
     std::vector<KeyCode> codes;
     std::string label;
   };
   const std::vector<Case> cases = {
-      {"shoot", {J}, "J"},
-      {"dash", {keys::LSHIFT, keys::RSHIFT}, "LEFT SHIFT / RIGHT SHIFT"},
-      {"up", {keys::UP, keys::letter('w'), keys::UP}, "UP / W"},  // a repeated key once
-      {"focus", {}, "FOCUS"},
+      {Action::shoot, {J}, "J"},
+      {Action::dash, {keys::LSHIFT, keys::RSHIFT}, "LEFT SHIFT / RIGHT SHIFT"},
+      {Action::up, {keys::UP, keys::letter('w'), keys::UP}, "UP / W"},  // a repeated key once
+      {Action::focus, {}, "FOCUS"},
   };
   Headless h;
   CountingGame game(h, 0);
   for (const Case& c : cases) {
     game.controls = {{c.action, c.codes}};
-    EXPECT_EQ(game.control_label(c.action), c.label) << c.action;
+    EXPECT_EQ(game.control_label(c.action), c.label) << action_name(c.action);
   }
   game.controls.clear();
-  EXPECT_EQ(game.control_label("parry"), "PARRY");  // no entry at all
-  EXPECT_FALSE(game.control_down(KeySnapshot{K}, "parry"));
+  EXPECT_EQ(game.control_label(Action::parry), "PARRY");  // no entry at all
+  h.keyboard.keys = KeySnapshot{K};
+  game.update_inputs();
+  EXPECT_FALSE(game.control_down(game.input, Action::parry));  // an unbound action is never held
 }
 
 }  // namespace

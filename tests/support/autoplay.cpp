@@ -99,11 +99,9 @@ bool laser_about_to_strike(const VellicorGame& game) {
 
 }  // namespace
 
-KeyCode first_key(const VellicorGame& game, const char* action) {
-  for (const auto& [name, codes] : game.controls) {
-    if (name == action && !codes.empty()) return codes.front();
-  }
-  return 0;
+KeyCode first_key(const VellicorGame& game, Action action) {
+  const std::vector<KeyCode>& codes = bound_keys(game.controls, action);
+  return codes.empty() ? 0 : codes.front();
 }
 
 KeySnapshot Autoplay::decide(const VellicorGame& game) {
@@ -111,13 +109,13 @@ KeySnapshot Autoplay::decide(const VellicorGame& game) {
   if (game.state != GameState::playing) return keys;
   const Player& ship = game.player;
 
-  keys.press(first_key(game, "shoot"));
+  keys.press(first_key(game, Action::shoot));
 
   // Parry: the press must be a fresh one, so release for a frame after each.
   const bool want_parry =
       parry_ready(ship) && (laser_about_to_strike(game) || bullet_incoming(game));
   if (want_parry && !parry_held_) {
-    keys.press(first_key(game, "parry"));
+    keys.press(first_key(game, Action::parry));
     parry_held_ = true;
     ++parries_pressed_;
   } else {
@@ -143,11 +141,11 @@ KeySnapshot Autoplay::decide(const VellicorGame& game) {
       }
     }
   }
-  if (best.dx < 0) keys.press(first_key(game, "left"));
-  if (best.dx > 0) keys.press(first_key(game, "right"));
-  if (best.dy < 0) keys.press(first_key(game, "up"));
-  if (best.dy > 0) keys.press(first_key(game, "down"));
-  if (best.focus) keys.press(first_key(game, "focus"));
+  if (best.dx < 0) keys.press(first_key(game, Action::left));
+  if (best.dx > 0) keys.press(first_key(game, Action::right));
+  if (best.dy < 0) keys.press(first_key(game, Action::up));
+  if (best.dy > 0) keys.press(first_key(game, Action::down));
+  if (best.focus) keys.press(first_key(game, Action::focus));
   return keys;
 }
 

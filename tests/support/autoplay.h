@@ -21,6 +21,6 @@ class Autoplay {
 };
 
 // The first key bound to `action` in the session's controls, or 0 when none is.
-KeyCode first_key(const VellicorGame& game, const char* action);
+KeyCode first_key(const VellicorGame& game, Action action);
 
 }  // namespace vellicor::testing

@@ -45,11 +45,11 @@ Headless::Headless(std::uint64_t seed) : rng(seed) {}
 HeadlessSession::HeadlessSession(std::uint64_t seed)
     : Headless(seed),
       profile(profile_path()),
-      game(std::make_unique<SessionGame>(screen, keyboard, rng, profile)) {}
+      game(std::make_unique<SessionGame>(screen, input, rng, profile)) {}
 
 HeadlessApp::HeadlessApp(const std::string& profile_json, std::uint64_t seed) : Headless(seed) {
   if (!profile_json.empty()) write_file(profile_path(), profile_json);
-  app = std::make_unique<VellicorApp>(screen, keyboard, rng, profile_path());
+  app = std::make_unique<VellicorApp>(screen, input, rng, profile_path());
 }
 
 bool HeadlessApp::frame(const std::vector<InputEvent>& events) {

@@ -15,6 +15,7 @@
 #include "app/story_session.h"
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
+#include "input/live_input.h"
 #include "platform/canvas.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
@@ -60,8 +61,9 @@ constexpr KeyCode FOCUS = keys::letter('l');
 // The eight actions bound to test_keys, in the profile's order.
 inline Controls test_controls() {
   using namespace test_keys;
-  return {{"up", {UP}},       {"down", {DOWN}},   {"left", {LEFT}}, {"right", {RIGHT}},
-          {"shoot", {SHOOT}}, {"parry", {PARRY}}, {"dash", {DASH}}, {"focus", {FOCUS}}};
+  return {{Action::up, {UP}},       {Action::down, {DOWN}},   {Action::left, {LEFT}},
+          {Action::right, {RIGHT}}, {Action::shoot, {SHOOT}}, {Action::parry, {PARRY}},
+          {Action::dash, {DASH}},   {Action::focus, {FOCUS}}};
 }
 
 // A fresh empty directory under the system's temporary directory, removed with the object.
@@ -87,6 +89,7 @@ struct Headless {
   explicit Headless(std::uint64_t seed = 1234);
   Canvas screen{WIDTH, HEIGHT};
   ScriptedKeyboard keyboard;
+  LiveInput input{keyboard};  // the keyboard through the session's bindings, no pads
   Random rng;
   TempDir dir;
   std::filesystem::path profile_path() const { return dir.file("profile.json"); }
