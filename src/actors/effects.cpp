@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/det_math.h"
 #include "session/vellicor_game.h"
 
 namespace vellicor {
@@ -59,7 +60,7 @@ void VellicorGame::spawn_burst(double x, double y, Rgb color, int count, double 
     const double speed_drawn = rng.uniform(1.0, speed);
     const int life = rng.randint(18, 34);
     const int radius = rng.randint(2, 4);
-    particles.push_back(Particle{x, y, std::cos(angle) * speed_drawn, std::sin(angle) * speed_drawn,
+    particles.push_back(Particle{x, y, det::cos(angle) * speed_drawn, det::sin(angle) * speed_drawn,
                                  life, color, radius});
   }
 }
@@ -68,8 +69,8 @@ void VellicorGame::spawn_ring(double x, double y, Rgb color, int radius) {
   // Starts right of the centre and goes clockwise on screen (y grows downward). Nothing random.
   for (int i = 0; i < RING_COUNT; ++i) {
     const double angle = static_cast<double>(i) / RING_COUNT * (2.0 * PI);
-    const double cx = std::cos(angle);
-    const double cy = std::sin(angle);
+    const double cx = det::cos(angle);
+    const double cy = det::sin(angle);
     particles.push_back(Particle{x + cx * radius, y + cy * radius, cx * RING_SPEED, cy * RING_SPEED,
                                  RING_LIFE, color, RING_RADIUS});
   }

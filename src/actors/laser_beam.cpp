@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "actors/effects.h"
+#include "core/det_math.h"
 #include "enemies/enemy.h"
 
 namespace vellicor {
@@ -28,8 +29,8 @@ struct Segment {
 Segment beam_segment(const Enemy& owner, double angle_deg, int length, Shake shake) {
   const double rad = angle_deg * PI / 180.0;
   return {to_pixel(owner.x + shake.x), to_pixel(owner.y + shake.y),
-          to_pixel(owner.x + std::cos(rad) * length + shake.x),
-          to_pixel(owner.y + std::sin(rad) * length + shake.y)};
+          to_pixel(owner.x + det::cos(rad) * length + shake.x),
+          to_pixel(owner.y + det::sin(rad) * length + shake.y)};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "actors/effects.h"
+#include "core/det_math.h"
 #include "enemies/enemy.h"
 
 namespace vellicor {
@@ -53,7 +54,7 @@ void Projectile::reflect_toward(double tx, double ty) {
   Vec2 dir = normalize(tx - x, ty - y, up);
   // A target at a non-finite position (a broken enemy path) must not poison the bullet.
   if (!std::isfinite(dir.x) || !std::isfinite(dir.y)) dir = up;
-  const double speed = std::max(REFLECT_MIN_SPEED, REFLECT_SPEED_FACTOR * std::hypot(vx, vy));
+  const double speed = std::max(REFLECT_MIN_SPEED, REFLECT_SPEED_FACTOR * det::hypot(vx, vy));
   vx = dir.x * speed;
   vy = dir.y * speed;
   team = Team::reflected;
@@ -63,7 +64,7 @@ void Projectile::reflect_toward(double tx, double ty) {
 }
 
 void Projectile::draw(Canvas& surface, int frame, Shake shake) const {
-  const double pulse = 0.65 + 0.35 * std::sin(frame * 0.16 + age * 0.25);  // 0.3 .. 1.0
+  const double pulse = 0.65 + 0.35 * det::sin(frame * 0.16 + age * 0.25);  // 0.3 .. 1.0
   const int glow = static_cast<int>(radius * 2.1);
   const int alpha = static_cast<int>(55 * pulse);  // 16 .. 55
   // The glow is a disc of radius `glow` centred on a (2 glow + 4)-px transparent layer, whose

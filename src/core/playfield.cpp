@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/det_math.h"
+
 namespace vellicor {
 
 namespace {
@@ -15,18 +17,18 @@ double clamp(double value, double low, double high) {
 }
 
 Vec2 normalize(double x, double y, Vec2 fallback) {
-  const double length = std::hypot(x, y);
+  const double length = det::hypot(x, y);
   if (length < 1e-06) return fallback;
   return {x / length, y / length};
 }
 
 Vec2 vec_from_angle(double angle, double speed) {
   const double rad = angle * DEG;
-  return {std::cos(rad) * speed, std::sin(rad) * speed};
+  return {det::cos(rad) * speed, det::sin(rad) * speed};
 }
 
 double angle_to(double ax, double ay, double bx, double by) {
-  return std::atan2(by - ay, bx - ax) / DEG;
+  return det::atan2(by - ay, bx - ax) / DEG;
 }
 
 bool circle_hit(double ax, double ay, double ar, double bx, double by, double br) {
@@ -43,7 +45,7 @@ std::vector<PointF> star_points(double cx, double cy, double outer_r, double inn
   for (int i = 0; i < 2 * points; ++i) {
     const double angle = (rotation + i * 180.0 / points) * DEG;
     const double r = (i % 2 == 0) ? outer_r : inner_r;
-    out.push_back({cx + std::cos(angle) * r, cy + std::sin(angle) * r});
+    out.push_back({cx + det::cos(angle) * r, cy + det::sin(angle) * r});
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/det_math.h"
 #include "session/vellicor_game.h"
 
 namespace vellicor {
@@ -32,8 +33,8 @@ void BlueSovereign::update(VellicorGame& game) {
   Enemy::update(game);
   // The path ignores the constructor position: it sways above the middle of the playfield,
   // x 520..760 and y 94..130.
-  x = PLAYFIELD_CENTER_X + std::cos(0.018 * time) * 120;
-  y = 112 + std::sin(0.028 * time) * 18;
+  x = PLAYFIELD_CENTER_X + det::cos(0.018 * time) * 120;
+  y = 112 + det::sin(0.028 * time) * 18;
   // Stunned: no countdown, no volley, no laser and no phase change (so a stunned update at a
   // multiple of 180 makes the current phase last 180 updates longer).
   if (stun > 0) return;

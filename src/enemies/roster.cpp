@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/det_math.h"
 #include "session/vellicor_game.h"
 
 namespace vellicor {
@@ -75,8 +76,8 @@ SnowDrifter::SnowDrifter(double x_, double y_, Random& rng)
 
 void SnowDrifter::update(VellicorGame& game) {
   Enemy::update(game);
-  x = ax + std::cos(0.05 * time) * 30;
-  y = ay + std::sin(0.08 * time) * 16;
+  x = ax + det::cos(0.05 * time) * 30;
+  y = ay + det::sin(0.08 * time) * 16;
   if (!volley_due(*this, fire)) return;
   shoot(game, source_of(*this), x, y, aim_at_ship(*this, game), 4.0, 9, {255, 240, 160});
   fire = 90;
@@ -102,8 +103,8 @@ ShieldNode::ShieldNode(double x_, double y_, double phase_)
 
 void ShieldNode::update(VellicorGame& game) {
   Enemy::update(game);
-  x = center_x + std::cos(0.032 * time + phase) * 72;
-  y = center_y + std::sin(0.032 * time + phase) * 72;
+  x = center_x + det::cos(0.032 * time + phase) * 72;
+  y = center_y + det::sin(0.032 * time + phase) * 72;
   if (!volley_due(*this, fire)) return;
   const std::shared_ptr<Enemy> source = source_of(*this);
   const double aim = aim_at_ship(*this, game);
@@ -133,8 +134,8 @@ ArcCaster::ArcCaster(double x_, double y_) : Enemy(x_, y_, 20, 6, 260), ax(x_), 
 
 void ArcCaster::update(VellicorGame& game) {
   Enemy::update(game);
-  x = ax + std::cos(0.022 * time) * 48;
-  y = ay + std::sin(0.045 * time) * 20;
+  x = ax + det::cos(0.022 * time) * 48;
+  y = ay + det::sin(0.045 * time) * 20;
   if (!volley_due(*this, fire)) return;
   // Not aimed: the fan turns 11 degrees per frame of the enemy's life.
   const std::shared_ptr<Enemy> source = source_of(*this);
@@ -165,8 +166,8 @@ PetalWeaver::PetalWeaver(double x_, double y_, double phase_)
 
 void PetalWeaver::update(VellicorGame& game) {
   Enemy::update(game);
-  x = ax + std::cos(0.02 * time + phase) * 70;
-  y = ay + std::sin(0.03 * time + phase) * 26;
+  x = ax + det::cos(0.02 * time + phase) * 70;
+  y = ay + det::sin(0.03 * time + phase) * 26;
   if (!volley_due(*this, fire)) return;
   // The second ring sits half a gap (18 degrees) over and flies a little faster.
   ring(game, *this, 10, spin, 3.3, 8, {180, 235, 255});
@@ -181,7 +182,7 @@ void PetalWeaver::draw(Canvas& surface, Shake s) const {
   surface.fill_circle(cx, cy, radius, body({70, 110, 160}, hit_flash));
   for (int k = 0; k < 4; ++k) {
     const double a = (3.0 * time + 90.0 * k) * DEG;
-    surface.fill_circle(px(x + std::cos(a) * 18, s.x), px(y + std::sin(a) * 18, s.y), 5,
+    surface.fill_circle(px(x + det::cos(a) * 18, s.x), px(y + det::sin(a) * 18, s.y), 5,
                         Rgb{215, 245, 255});
   }
   surface.fill_circle(cx, cy, 6, Rgb{245, 250, 255});
@@ -201,8 +202,8 @@ LanceArray::LanceArray(double x_, double y_)
 void LanceArray::update(VellicorGame& game) {
   Enemy::update(game);
   // Sine for x and cosine for y: it starts at the anchor's x and sweeps sideways.
-  x = ax + std::sin(0.017 * time) * 96;
-  y = ay + std::cos(0.031 * time) * 18;
+  x = ax + det::sin(0.017 * time) * 96;
+  y = ay + det::cos(0.031 * time) * 18;
   if (!volley_due(*this, fire)) return;
   const std::shared_ptr<Enemy> source = source_of(*this);
   if (mode == 0) {
@@ -242,8 +243,8 @@ BlueNova::BlueNova(double x_, double y_, Random& rng)
 
 void BlueNova::update(VellicorGame& game) {
   Enemy::update(game);
-  x = ax + std::cos(0.03 * time) * 44;
-  y = ay + std::sin(0.04 * time) * 18;
+  x = ax + det::cos(0.03 * time) * 44;
+  y = ay + det::sin(0.04 * time) * 18;
   if (!volley_due(*this, fire)) return;
   ring(game, *this, 10, spin, 3.5, 8, {150, 220, 255});
   ring(game, *this, 10, spin + 18, 4.2, 8, {150, 220, 255});

@@ -32,6 +32,12 @@ Random Random::from_entropy() {
   return Random((high << 32) ^ low);
 }
 
+bool Random::set_state(const State& state) {
+  if (state[0] == 0 && state[1] == 0 && state[2] == 0 && state[3] == 0) return false;
+  for (std::size_t i = 0; i < 4; ++i) state_[i] = state[i];
+  return true;
+}
+
 // xoshiro256**: fast, 256 bits of state, passes the usual statistical batteries.
 std::uint64_t Random::next() {
   const std::uint64_t result = rotl(state_[1] * 5, 7) * 9;

@@ -3,6 +3,7 @@
 // everywhere (no std::*_distribution, whose results are implementation-defined).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace vellicor {
@@ -12,6 +13,14 @@ class Random {
   explicit Random(std::uint64_t seed);
   // Seeded from std::random_device: different on every run.
   static Random from_entropy();
+
+  // The whole state (xoshiro256**'s four words): a replay stores it at the start of a run and
+  // sets it back before re-simulating, so every later draw comes out the same. An all-zero state
+  // is the one the generator can never leave (it would draw 0 for ever); set_state refuses it
+  // and returns false, leaving the state as it was.
+  using State = std::array<std::uint64_t, 4>;
+  State state() const { return {state_[0], state_[1], state_[2], state_[3]}; }
+  bool set_state(const State& state);
 
   // Uniform real in [0, 1).
   double uniform();

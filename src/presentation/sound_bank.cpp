@@ -5,13 +5,18 @@
 namespace vellicor {
 
 SoundBank::SoundBank(Random& rng) {
-  // In order, stopping at the first audio error: the slots after it stay empty, and a failure
-  // draws no more noise from the generator.
+  // The noise first, whatever the audio layer can do: its 2205 + 3528 draws from the program's
+  // generator happen the same way whether the output opens or not, so a run sees the same
+  // generator with and without sound (a replay recorded with sound re-plays without).
+  const std::vector<double> shoot_wave = noise_wave(rng, 0.05, 0.22, 220.0);
+  const std::vector<double> hit_wave = noise_wave(rng, 0.08, 0.25, 360.0);
+  // Then the six sounds in the table's order, stopping at the first audio error: the slots
+  // after it stay empty.
   enabled = audio::ensure_open() &&                                   //
             (parry = _tone(900.0, 0.1, 0.3)) &&                       //
             (parry_success = _chord({880.0, 1320.0}, 0.22, 0.24)) &&  //
-            (shoot = _noise(rng, 0.05, 0.22, 220.0)) &&               //
-            (hit = _noise(rng, 0.08, 0.25, 360.0)) &&                 //
+            (shoot = _make(shoot_wave)) &&                            //
+            (hit = _make(hit_wave)) &&                                //
             (damage = _tone(120.0, 0.14, 0.35)) &&                    //
             (clear = _chord({440.0, 660.0, 880.0}, 0.45, 0.18));
 }
@@ -23,10 +28,6 @@ void SoundBank::play(const std::optional<Sound>& sound) const {
 
 std::optional<Sound> SoundBank::_tone(double freq, double sec, double amp) {
   return _make(tone_wave(freq, sec, amp));
-}
-
-std::optional<Sound> SoundBank::_noise(Random& rng, double sec, double amp, double sine) {
-  return _make(noise_wave(rng, sec, amp, sine));
 }
 
 std::optional<Sound> SoundBank::_chord(const std::vector<double>& freqs, double sec, double amp) {

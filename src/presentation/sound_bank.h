@@ -12,7 +12,8 @@ namespace vellicor {
 class SoundBank {
  public:
   // Opens the audio output if it is not open yet and synthesises the six sounds in order. Never
-  // fails: an audio error sets `enabled` false and leaves the remaining slots empty.
+  // fails: an audio error sets `enabled` false and leaves the remaining slots empty. The two
+  // noise sounds are drawn from `rng` before anything else, also when the output cannot open.
   explicit SoundBank(Random& rng);
 
   // Starts one (possibly overlapping) playback of `sound` when enabled and the slot is filled.
@@ -27,9 +28,9 @@ class SoundBank {
   std::optional<Sound> clear;
 
  private:
-  // The routines the constructor makes its slots with; nullopt on an audio error.
+  // The routines the constructor makes its slots with (the noise is drawn up front, then made
+  // with _make); nullopt on an audio error.
   static std::optional<Sound> _tone(double freq, double sec, double amp);
-  static std::optional<Sound> _noise(Random& rng, double sec, double amp, double sine = 220.0);
   static std::optional<Sound> _chord(const std::vector<double>& freqs, double sec, double amp);
   // Real samples in [-1, 1] (clamped) to a sound: each becomes int(s x 32767), left and right.
   static std::optional<Sound> _make(const std::vector<double>& samples);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "actors/effects.h"
+#include "core/det_math.h"
 #include "session/vellicor_game.h"
 
 namespace vellicor {
@@ -136,8 +137,8 @@ void mark_actor_bounds(const VellicorGame& game, Shake shake, PanelDamage& damag
     const Enemy& o = *laser.owner;
     const double x1 = to_pixel(o.x + shake.x);
     const double y1 = to_pixel(o.y + shake.y);
-    const double x2 = to_pixel(o.x + std::cos(rad) * laser.length + shake.x);
-    const double y2 = to_pixel(o.y + std::sin(rad) * laser.length + shake.y);
+    const double x2 = to_pixel(o.x + det::cos(rad) * laser.length + shake.x);
+    const double y2 = to_pixel(o.y + det::sin(rad) * laser.length + shake.y);
     if (!finite(o.x) || !finite(o.y) || !finite(rad)) {
       damage.mark_all();
       continue;

@@ -41,15 +41,18 @@ TEST(SoundBankWithoutOutput, ASessionStartsSilentlyAndPlayingDoesNothing) {
   EXPECT_EQ(audio::playing(), 0);
 }
 
-TEST(SoundBankWithoutOutput, EveryNewBankTriesAgainAndNothingIsMadeWhileClosed) {
+TEST(SoundBankWithoutOutput, EveryNewBankTriesAgainAndDrawsItsNoiseAsWithOutput) {
   no_audio_driver();
   Random rng(1);
-  const double before = Random(1).uniform();
   SoundBank first(rng);
   SoundBank second(rng);
   EXPECT_FALSE(first.enabled);
   EXPECT_FALSE(second.enabled);
-  EXPECT_EQ(rng.uniform(), before);  // no noise was synthesised for a bank that cannot play
+  // The noise is drawn all the same, one number per frame of the two noise sounds, so the game
+  // sees the same generator as with sound (sound_bank_test checks the same count with output).
+  Random expected(1);
+  for (int i = 0; i < 2 * (2205 + 3528); ++i) expected.uniform();
+  EXPECT_EQ(rng.state(), expected.state());
   EXPECT_FALSE(Sound::from_samples(to_pcm(tone_wave(900.0, 0.1, 0.3))).has_value());
   EXPECT_FALSE(audio::ensure_open());
 }
