@@ -1,17 +1,9 @@
 #include "app/profile_store.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <system_error>
 #include <utility>
 
 namespace vellicor {
@@ -152,74 +144,6 @@ std::string read_whole_file(const std::filesystem::path& path, bool& ok) {
   return bytes;
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool process_alive(long pid) {
-  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
-  if (::kill(static_cast<pid_t>(pid), 0) == 0) return true;
-  return errno == EPERM;  // exists, belongs to someone else
-}
-
-// Temporary files "<name>.tmp-<pid>-<n>" left by a save that was killed before its rename. One
-// whose process is gone is removed; so is any older than a few minutes (the process id may have
-// been reused), since no save takes that long.
-void remove_stale_temps(const std::filesystem::path& dir, const std::string& name) {
-  namespace fs = std::filesystem;
-  const std::string prefix = name + ".tmp-";
-  const long self = static_cast<long>(::getpid());
-  std::error_code ec;
-  fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
-  if (ec) return;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) return;
-    const std::string entry = it->path().filename().string();
-    if (entry.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string rest = entry.substr(prefix.size());
-    const std::size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string::npos) continue;
-    long pid = 0;
-    bool digits = true;
-    for (std::size_t i = 0; i < dash; ++i) {
-      if (rest[i] < '0' || rest[i] > '9' || pid > 100000000) {
-        digits = false;
-        break;
-      }
-      pid = pid * 10 + (rest[i] - '0');
-    }
-    if (!digits || pid == self) continue;
-    bool stale = !process_alive(pid);
-    if (!stale) {
-      std::error_code tec;
-      const auto written = fs::last_write_time(it->path(), tec);
-      stale = !tec && fs::file_time_type::clock::now() - written > std::chrono::minutes(10);
-    }
-    if (stale) {
-      std::error_code rec;
-      fs::remove(it->path(), rec);
-    }
-  }
-}
-
-bool sync_directory(const std::filesystem::path& dir) {
-  const std::string d = dir.empty() ? std::string(".") : dir.string();
-  const int fd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
 }  // namespace
 
 ProfileRecord default_profile() {
@@ -306,43 +230,13 @@ ProfileRecord ProfileStore::load() const {
 }
 
 void ProfileStore::save(Durability durability) const {
-  std::string temp;
   try {
     const std::string text = profile_text(data);
-    const std::filesystem::path dir = path_.parent_path();
     const std::string name = path_.filename().string();
-    remove_stale_temps(dir, name);
-
-    // A unique name in the same directory, so the rename stays on one file system. O_EXCL:
-    // two stores in one process, or a name left from before, never share a file.
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-      const std::string candidate = (dir / (name + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(temp_counter_++)))
-                                        .string();
-      fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) {
-        temp = candidate;
-      } else if (errno != EEXIST) {
-        return;  // directory not writable, or gone: nothing was created
-      }
-    }
-    if (fd < 0) return;
-
-    bool ok = write_all(fd, text);
-    if (ok && durability == Durability::Synced) ok = ::fsync(fd) == 0;
-    // close reports delayed write errors on some file systems.
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), path_.string().c_str()) == 0;
-    if (!ok) {
-      ::unlink(temp.c_str());
-      return;
-    }
-    temp.clear();
-    // The rename itself reaches the disk with the directory.
-    if (durability == Durability::Synced) sync_directory(dir);
+    remove_stale_temps(path_.parent_path(), [&](std::string_view base) { return base == name; });
+    write_file_atomically(path_, text, durability);  // a failed write leaves the old file whole
   } catch (...) {
-    if (!temp.empty()) ::unlink(temp.c_str());
+    // Out of memory while building the text: nothing was written.
   }
 }
 

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "input/controls.h"
+#include "platform/atomic_file.h"
 #include "platform/keyboard.h"
 
 namespace vellicor {
@@ -27,18 +28,6 @@ ProfileRecord default_profile();
 // defaults. Keeps every recursive walk of the record (copy, compare, dump) far from the stack's
 // limit.
 constexpr int MAX_PROFILE_DEPTH = 512;
-
-// What a save guards against. Both write a temporary file and rename it over the old one, so
-// the game being killed at any moment leaves either the old file or the new one, whole.
-enum class Durability {
-  // No fsync: about 0.25 ms on a disk, so it can run inside a frame at every award of a record
-  // run (docs/performance.md, "Profile").
-  Buffered,
-  // Also forces the new file and its directory entry to the disk (fsync), so a power cut or an
-  // operating-system crash right after the save keeps it. About 1 ms, with stalls of tens of ms
-  // on a busy disk: for the one save at the end of a run.
-  Synced,
-};
 
 class ProfileStore {
  public:
@@ -60,7 +49,6 @@ class ProfileStore {
 
  private:
   std::filesystem::path path_;
-  mutable std::uint64_t temp_counter_ = 0;  // makes each temporary file name of this store unique
 };
 
 // The record that a profile file's bytes give: the file merged over the defaults, or the
