@@ -122,7 +122,8 @@ ReplayReadResult refuse(std::string reason) {
 
 std::uint32_t read_u32_at(std::string_view bytes, std::size_t at) {
   std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
   return v;
 }
 
@@ -191,11 +192,11 @@ std::string encode_replay(const Replay& replay) {
 }
 
 ReplayReadResult decode_replay(std::string_view bytes) {
-  if (bytes.size() < MAGIC.size() ||
-      std::memcmp(bytes.data(), MAGIC.data(), MAGIC.size()) != 0) {
+  if (bytes.size() < MAGIC.size() || std::memcmp(bytes.data(), MAGIC.data(), MAGIC.size()) != 0) {
     return refuse("not a replay file");
   }
-  if (bytes.size() < FIXED_PREFIX) return refuse("cut short: " + std::to_string(bytes.size()) + " bytes");
+  if (bytes.size() < FIXED_PREFIX)
+    return refuse("cut short: " + std::to_string(bytes.size()) + " bytes");
   const std::uint16_t version = static_cast<std::uint16_t>(
       static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8));
   if (version > REPLAY_FORMAT_VERSION) {
@@ -224,9 +225,10 @@ ReplayReadResult decode_replay(std::string_view bytes) {
   // field, since anyone can write a file with a right checksum.
   Reader r(body.substr(FIXED_PREFIX));
   Replay replay;
-  std::uint16_t flags = static_cast<std::uint16_t>(
-      static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8));
-  if (flags != 0) return refuse("uses features this build does not know (flags " + std::to_string(flags) + ")");
+  std::uint16_t flags = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[10]) |
+                                                   (static_cast<unsigned char>(bytes[11]) << 8));
+  if (flags != 0)
+    return refuse("uses features this build does not know (flags " + std::to_string(flags) + ")");
   std::uint8_t build_length = 0;
   if (!r.u8(build_length) || build_length > REPLAY_MAX_BUILD_LENGTH ||
       !r.text(build_length, replay.build) || !printable(replay.build)) {
@@ -274,7 +276,8 @@ ReplayReadResult decode_replay(std::string_view bytes) {
     InputRun& run = replay.runs[i];
     if (!r.little(run.input) || !r.varint(run.length)) return refuse("damaged: input cut short");
     if (run.length == 0) return refuse("damaged: empty input run");
-    if (i > 0 && replay.runs[i - 1].input == run.input) return refuse("damaged: input runs not packed");
+    if (i > 0 && replay.runs[i - 1].input == run.input)
+      return refuse("damaged: input runs not packed");
     covered += run.length;
     if (covered > replay.updates) return refuse("damaged: more input than updates");
   }

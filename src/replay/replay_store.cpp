@@ -28,13 +28,15 @@ std::string replay_file_name(std::time_t when, std::int64_t score) {
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   char digits[32];
-  std::snprintf(digits, sizeof digits, "%08lld", static_cast<long long>(std::max<std::int64_t>(0, score)));
+  std::snprintf(digits, sizeof digits, "%08lld",
+                static_cast<long long>(std::max<std::int64_t>(0, score)));
   return std::string(stamp) + "-" + digits + REPLAY_EXTENSION;
 }
 
 std::optional<std::int64_t> score_in_replay_name(std::string_view name) {
   const std::string_view ext = REPLAY_EXTENSION;
-  if (name.size() <= ext.size() || name.substr(name.size() - ext.size()) != ext) return std::nullopt;
+  if (name.size() <= ext.size() || name.substr(name.size() - ext.size()) != ext)
+    return std::nullopt;
   name.remove_suffix(ext.size());
   // YYYYMMDD-HHMMSS-SCORE, then perhaps -N for a name that was taken.
   if (name.size() < 16 + 8 || name[8] != '-' || name[15] != '-') return std::nullopt;
@@ -61,7 +63,8 @@ std::optional<std::filesystem::path> store_replay(const std::filesystem::path& d
     if (ec && !fs::is_directory(dir, ec)) return std::nullopt;
     const std::string bytes = encode_replay(replay);
     const std::string name = replay_file_name(when, replay.score);
-    const std::string stem = name.substr(0, name.size() - std::string_view(REPLAY_EXTENSION).size());
+    const std::string stem =
+        name.substr(0, name.size() - std::string_view(REPLAY_EXTENSION).size());
     fs::path target = dir / name;
     for (int n = 2; fs::exists(target, ec) || ec; ++n) {
       if (n > 99) return std::nullopt;  // a hundred runs ended in one second: something is wrong
@@ -79,9 +82,8 @@ std::optional<std::filesystem::path> store_replay(const std::filesystem::path& d
 void prune_replays(const std::filesystem::path& dir, std::size_t keep) {
   namespace fs = std::filesystem;
   try {
-    remove_stale_temps(dir, [](std::string_view base) {
-      return score_in_replay_name(base).has_value();
-    });
+    remove_stale_temps(
+        dir, [](std::string_view base) { return score_in_replay_name(base).has_value(); });
     std::vector<Kept> replays;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {

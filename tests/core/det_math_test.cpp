@@ -74,9 +74,9 @@ TEST(DetMath, SpecialValuesAndSignsAsTheCLibraryGivesThem) {
   struct Case {
     double y, x;
   };
-  const Case cases[] = {{0.0, 0.0},   {-0.0, 0.0},  {0.0, -0.0},  {-0.0, -0.0}, {0.0, 5.0},
-                        {-0.0, -5.0}, {3.0, 0.0},   {-3.0, -0.0}, {inf, inf},   {-inf, inf},
-                        {inf, -inf},  {-inf, -inf}, {2.0, inf},   {-2.0, -inf}, {inf, 1.0},
+  const Case cases[] = {{0.0, 0.0},   {-0.0, 0.0},     {0.0, -0.0},     {-0.0, -0.0}, {0.0, 5.0},
+                        {-0.0, -5.0}, {3.0, 0.0},      {-3.0, -0.0},    {inf, inf},   {-inf, inf},
+                        {inf, -inf},  {-inf, -inf},    {2.0, inf},      {-2.0, -inf}, {inf, 1.0},
                         {-inf, -1.0}, {1e-300, 1e300}, {1e300, -1e-300}};
   for (const Case& c : cases) {
     const double want = std::atan2(c.y, c.x);

@@ -64,11 +64,16 @@ TEST_F(ReplayStore, ReadsTheScoreOnlyFromNamesOfItsOwnForm) {
     std::int64_t score;  // -1: not one of ours
   };
   const Case cases[] = {
-      {"20261218-174502-00023703.vrep", 23703}, {"20261218-174502-00023703-2.vrep", 23703},
-      {"20261218-174502-1234567890.vrep", 1234567890}, {"20261218-174502-0002370.vrep", -1},
-      {"20261218-174502-00023703.vrep.tmp-12-0", -1},  {"my best run.vrep", -1},
-      {"20261218-174502-00023703.txt", -1},            {"2026121x-174502-00023703.vrep", -1},
-      {"20261218-174502-00023703-.vrep", -1},          {".vrep", -1},
+      {"20261218-174502-00023703.vrep", 23703},
+      {"20261218-174502-00023703-2.vrep", 23703},
+      {"20261218-174502-1234567890.vrep", 1234567890},
+      {"20261218-174502-0002370.vrep", -1},
+      {"20261218-174502-00023703.vrep.tmp-12-0", -1},
+      {"my best run.vrep", -1},
+      {"20261218-174502-00023703.txt", -1},
+      {"2026121x-174502-00023703.vrep", -1},
+      {"20261218-174502-00023703-.vrep", -1},
+      {".vrep", -1},
   };
   for (const Case& c : cases) {
     const auto score = score_in_replay_name(c.name);
@@ -105,7 +110,8 @@ TEST_F(ReplayStore, KeepsTheNewestHundredAndTheBestScoreAndNothingElseOfOurs) {
   const std::set<std::string> left = names_in(dir.path());
   EXPECT_EQ(left.size(), 100u + 1 + 2);
   EXPECT_TRUE(left.count(replay_file_name(WHEN + 60 * 2, 90000)));  // the record, set first
-  for (int i = 5; i < 105; ++i) EXPECT_TRUE(left.count(replay_file_name(WHEN + 60 * i, 100 + i)) || i == 50);
+  for (int i = 5; i < 105; ++i)
+    EXPECT_TRUE(left.count(replay_file_name(WHEN + 60 * i, 100 + i)) || i == 50);
   for (int i : {0, 1, 3, 4}) EXPECT_FALSE(left.count(replay_file_name(WHEN + 60 * i, 100 + i)));
   EXPECT_TRUE(left.count("notes.txt") && left.count("my best run.vrep"));
   EXPECT_FALSE(left.count(stale));
