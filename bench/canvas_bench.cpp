@@ -178,8 +178,9 @@ struct CairoPath {
     cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
   }
+  // The canvas's disc of whole radius r is the pixel centres inside the circle of r + 0.5.
   void disc(double x, double y, double r) {
-    cairo_arc(cr, x + 0.5, y + 0.5, r, 0, 2 * M_PI);
+    cairo_arc(cr, x + 0.5, y + 0.5, r + 0.5, 0, 2 * M_PI);
     cairo_fill(cr);
   }
 
@@ -265,7 +266,7 @@ struct SdlPath {
   }
   static void disc(SDL_Surface* s, int cx, int cy, int r, Uint32 c) {
     for (int dy = -r; dy <= r; ++dy) {
-      const int hw = int(std::sqrt(double(r * r - dy * dy)));
+      const int hw = int(std::sqrt(double(r * r + r - dy * dy)));  // the canvas's disc rule
       fill(s, cx - hw, cy + dy, 2 * hw + 1, 1, c);
     }
   }

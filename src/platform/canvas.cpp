@@ -63,6 +63,15 @@ i64 isqrt(i64 v) {
   return s;
 }
 
+// The disc rule: a pixel is in the disc of whole-number radius r when its squared distance from
+// the centre is at most r * r + r, i.e. below (r + 0.5)^2 (squared distances of whole pixels are
+// whole numbers, so the two agree). Plain "distance <= r" leaves a lone pixel on each of the
+// four poles (a radius-2 disc would be a plus sign); this rule keeps small discs round and still
+// reaches exactly r pixels along each axis, since (r + 1)^2 > r * r + r.
+i64 disc_reach2(i64 r) {
+  return r * r + r;
+}
+
 // A double known to be within the clamp limits, as a pixel index clamped to [lo, hi].
 int to_index(double v, int lo, int hi) {
   if (!(v > lo)) return lo;
@@ -276,9 +285,10 @@ void Canvas::disc_spans(int cx, int cy, int radius, SpanFn&& span) const {
   const i64 r = std::min<i64>(radius, INT_LIMIT);
   const i64 y0 = std::max<i64>(0, i64(cy) - r);
   const i64 y1 = std::min<i64>(height_ - 1, i64(cy) + r);
+  const i64 reach2 = disc_reach2(r);
   for (i64 y = y0; y <= y1; ++y) {
     const i64 dy = y - cy;
-    const i64 s = isqrt(r * r - dy * dy);
+    const i64 s = isqrt(reach2 - dy * dy);
     const i64 x0 = std::max<i64>(0, i64(cx) - s);
     const i64 x1 = std::min<i64>(width_ - 1, i64(cx) + s);
     if (x0 <= x1) span(int(y), int(x0), int(x1));
@@ -301,10 +311,12 @@ void Canvas::ring_spans(int cx, int cy, int radius, int thickness, SpanFn&& span
     b = std::min<i64>(width_ - 1, b);
     if (a <= b) span(int(y), int(a), int(b));
   };
+  const i64 outer2 = disc_reach2(r);
+  const i64 inner2 = disc_reach2(ri);
   for (i64 y = y0; y <= y1; ++y) {
     const i64 dy = y - cy;
-    const i64 so = isqrt(r * r - dy * dy);
-    const i64 si = isqrt(ri * ri - dy * dy);  // -1 when the row misses the inner circle
+    const i64 so = isqrt(outer2 - dy * dy);
+    const i64 si = isqrt(inner2 - dy * dy);  // -1 when the row misses the inner disc
     if (si < 0) {
       emit(y, cx - so, cx + so);
     } else {

@@ -13,7 +13,10 @@
 // Filled regions with straight edges (polygons, thick lines, rounded rectangles) follow the usual
 // scanline rule: a pixel whose centre lies exactly on a left or top edge is in, one on a right or
 // bottom edge is out, so a shape of width w covers w pixels and shapes that share an edge never
-// overlap. Discs, rings and round joins are closed: distance <= radius counts.
+// overlap. Discs and rings have whole-number radii and take a pixel when its squared distance
+// from the centre is at most r * r + r (below (r + 0.5)^2): round even when small, with no lone
+// pixel on the four poles, and exactly r pixels out along each axis. Round joins of polygon
+// outlines belong to the stroke and follow its band instead: distance <= thickness / 2.
 //
 // Traps: colour channels outside 0..255 are clamped. Coordinates beyond about +-1e9 are clamped
 // before drawing (a shape that far away is off-screen anyway). All work is clipped to the canvas
@@ -67,11 +70,12 @@ class Canvas {
   // --- shapes: colour and alpha written unchanged -------------------------------------------
   void fill(Rgba c);                // the whole canvas
   void fill_rect(IRect r, Rgba c);  // plain rectangle; w or h <= 0 draws nothing
-  // Disc of pixels whose distance from (cx, cy) is at most radius. radius < 1 draws nothing.
+  // Disc of the pixels (x, y) with (x - cx)^2 + (y - cy)^2 <= radius^2 + radius (the disc rule
+  // above). radius < 1 draws nothing.
   void fill_circle(int cx, int cy, int radius, Rgba c);
-  // Ring of the given thickness inside the circle of that radius: distance in
-  // (radius - thickness, radius]. A thickness >= radius fills the disc; thickness < 1 or
-  // radius < 1 draws nothing.
+  // Ring of the given thickness: the disc of that radius minus the disc of radius
+  // radius - thickness, both by the disc rule. A thickness >= radius fills the disc;
+  // thickness < 1 or radius < 1 draws nothing.
   void circle_outline(int cx, int cy, int radius, int thickness, Rgba c);
   // Polygon from real vertices, even-odd rule; fewer than three vertices draw nothing.
   void fill_polygon(const std::vector<PointF>& pts, Rgba c);

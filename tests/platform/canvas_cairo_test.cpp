@@ -21,6 +21,10 @@ constexpr int W = 96;
 constexpr int H = 72;
 constexpr int SHAPES_PER_KIND = 300;
 constexpr Rgba INK{255, 255, 255, 255};
+// The canvas's disc of whole radius r takes the pixels with squared distance at most r * r + r:
+// exactly the pixel centres inside the true circle of radius r + 0.5, which no pixel centre ever
+// lies on. Cairo is given that circle.
+constexpr double DISC_HALF = 0.5;
 
 // One random shape: how the canvas draws it and how Cairo draws it (in the canvas's own
 // coordinates: Cairo's pixel centres are moved onto whole numbers by a half-pixel translation).
@@ -93,7 +97,7 @@ const Kind KINDS[] = {
        const int r = uniform_int(g, 1, 40);
        return Shape{[=](Canvas& c) { c.fill_circle(cx, cy, r, INK); },
                     [=](cairo_t* cr) {
-                      cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+                      cairo_arc(cr, cx, cy, r + DISC_HALF, 0, 2 * M_PI);
                       cairo_fill(cr);
                     }};
      },
@@ -105,10 +109,10 @@ const Kind KINDS[] = {
        return Shape{[=](Canvas& c) { c.circle_outline(cx, cy, r, t, INK); },
                     [=](cairo_t* cr) {
                       cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-                      cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+                      cairo_arc(cr, cx, cy, r + DISC_HALF, 0, 2 * M_PI);
                       if (t < r) {
                         cairo_new_sub_path(cr);
-                        cairo_arc(cr, cx, cy, r - t, 0, 2 * M_PI);
+                        cairo_arc(cr, cx, cy, r - t + DISC_HALF, 0, 2 * M_PI);
                       }
                       cairo_fill(cr);
                     }};

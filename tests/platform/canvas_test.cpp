@@ -38,21 +38,27 @@ TEST(CanvasShapes, PixelProbesInsideOutsideAndOnTheEdge) {
     star.push_back({30 + 20 * std::cos(a), 30 + 20 * std::sin(a)});
   }
   const Probe probes[] = {
-      // Disc r 5 at (10, 10): distance <= 5 is in.
+      // Disc r 5 at (10, 10): squared distance <= 5 * 5 + 5 = 30 is in.
       {"disc centre", [](Canvas& c) { c.fill_circle(10, 10, 5, INK); }, 10, 10, true},
       {"disc rim on axis", [](Canvas& c) { c.fill_circle(10, 10, 5, INK); }, 15, 10, true},
       {"disc just past rim", [](Canvas& c) { c.fill_circle(10, 10, 5, INK); }, 16, 10, false},
       {"disc 3-4-5 point", [](Canvas& c) { c.fill_circle(10, 10, 5, INK); }, 13, 14, true},
       {"disc diagonal out", [](Canvas& c) { c.fill_circle(10, 10, 5, INK); }, 14, 14, false},
       {"disc radius 1", [](Canvas& c) { c.fill_circle(10, 10, 1, INK); }, 11, 10, true},
-      {"disc radius 1 corner", [](Canvas& c) { c.fill_circle(10, 10, 1, INK); }, 11, 11, false},
+      {"disc radius 1 corner", [](Canvas& c) { c.fill_circle(10, 10, 1, INK); }, 11, 11, true},
+      {"disc radius 1 past", [](Canvas& c) { c.fill_circle(10, 10, 1, INK); }, 12, 10, false},
+      {"disc radius 2 beside pole", [](Canvas& c) { c.fill_circle(10, 10, 2, INK); }, 11, 8, true},
+      {"disc radius 2 corner out", [](Canvas& c) { c.fill_circle(10, 10, 2, INK); }, 12, 12, false},
       {"disc radius 0", [](Canvas& c) { c.fill_circle(10, 10, 0, INK); }, 10, 10, false},
-      // Ring r 10 t 3 at (20, 20): distance in (7, 10].
+      // Ring r 10 t 3 at (20, 20): squared distance in (7 * 7 + 7, 10 * 10 + 10].
       {"ring outer rim", [](Canvas& c) { c.circle_outline(20, 20, 10, 3, INK); }, 30, 20, true},
       {"ring outside", [](Canvas& c) { c.circle_outline(20, 20, 10, 3, INK); }, 31, 20, false},
       {"ring inner rim excl", [](Canvas& c) { c.circle_outline(20, 20, 10, 3, INK); }, 27, 20,
        false},
       {"ring inner rim + 1", [](Canvas& c) { c.circle_outline(20, 20, 10, 3, INK); }, 28, 20, true},
+      {"ring inner 52 excl", [](Canvas& c) { c.circle_outline(20, 20, 10, 3, INK); }, 24, 26,
+       false},
+      {"ring outer 109 in", [](Canvas& c) { c.circle_outline(20, 20, 10, 3, INK); }, 30, 23, true},
       {"ring hole", [](Canvas& c) { c.circle_outline(20, 20, 10, 3, INK); }, 20, 20, false},
       {"ring 6-8-10", [](Canvas& c) { c.circle_outline(20, 20, 10, 3, INK); }, 26, 28, true},
       {"ring thick fills", [](Canvas& c) { c.circle_outline(20, 20, 10, 10, INK); }, 20, 20, true},
@@ -192,31 +198,16 @@ TEST(CanvasShapes, PixelProbesInsideOutsideAndOnTheEdge) {
          c.rounded_rect_outline({0, 0, 20, 12}, 4, 2, INK);
        },
        10, 1, true},
-      {"band inside",
-       [](Canvas& c) {
-         c.rounded_rect_outline({0, 0, 20, 12}, 4, 2, INK);
-       },
-       10, 2, false},
-      {"band left",
-       [](Canvas& c) {
-         c.rounded_rect_outline({0, 0, 20, 12}, 4, 2, INK);
-       },
-       1, 6, true},
-      {"band left in",
-       [](Canvas& c) {
-         c.rounded_rect_outline({0, 0, 20, 12}, 4, 2, INK);
-       },
-       2, 6, false},
-      {"band right",
-       [](Canvas& c) {
-         c.rounded_rect_outline({0, 0, 20, 12}, 4, 2, INK);
-       },
-       18, 6, true},
-      {"band bottom",
-       [](Canvas& c) {
-         c.rounded_rect_outline({0, 0, 20, 12}, 4, 2, INK);
-       },
-       10, 11, true},
+      {"band inside", [](Canvas& c) { c.rounded_rect_outline({0, 0, 20, 12}, 4, 2, INK); }, 10, 2,
+       false},
+      {"band left", [](Canvas& c) { c.rounded_rect_outline({0, 0, 20, 12}, 4, 2, INK); }, 1, 6,
+       true},
+      {"band left in", [](Canvas& c) { c.rounded_rect_outline({0, 0, 20, 12}, 4, 2, INK); }, 2, 6,
+       false},
+      {"band right", [](Canvas& c) { c.rounded_rect_outline({0, 0, 20, 12}, 4, 2, INK); }, 18, 6,
+       true},
+      {"band bottom", [](Canvas& c) { c.rounded_rect_outline({0, 0, 20, 12}, 4, 2, INK); }, 10, 11,
+       true},
       {"band corner out", [](Canvas& c) { c.rounded_rect_outline({0, 0, 20, 12}, 4, 2, INK); }, 0,
        0, false},
       {"band inner corner", [](Canvas& c) { c.rounded_rect_outline({0, 0, 20, 12}, 4, 2, INK); }, 2,
@@ -281,14 +272,41 @@ TEST(CanvasShapes, AreasMatchTheGeometry) {
          c.rounded_rect_outline({1, 1, 10, 8}, 0, 1, INK);
        },
        32},
-      // r 5: the classic lattice count of x^2 + y^2 <= 25.
-      {"disc r5", [](Canvas& c) { c.fill_circle(20, 20, 5, INK); }, 81},
-      {"ring r5 t1", [](Canvas& c) { c.circle_outline(20, 20, 5, 1, INK); }, 81 - 49},
+      // r 5: the lattice count of x^2 + y^2 <= 30; r 4: of x^2 + y^2 <= 20 (69).
+      {"disc r5", [](Canvas& c) { c.fill_circle(20, 20, 5, INK); }, 97},
+      {"ring r5 t1", [](Canvas& c) { c.circle_outline(20, 20, 5, 1, INK); }, 97 - 69},
+      {"disc r1 is 3 x 3", [](Canvas& c) { c.fill_circle(20, 20, 1, INK); }, 9},
+      {"disc r2", [](Canvas& c) { c.fill_circle(20, 20, 2, INK); }, 21},
   };
   for (const Case& k : cases) {
     Canvas c(48, 48);
     k.draw(c);
     EXPECT_EQ(count_covered(c), k.pixels) << k.what;
+  }
+}
+
+// The look the disc rule is for: no disc, ring or glow has a lone pixel sticking out at a pole.
+// Every disc reaches exactly r pixels along each axis, and its first and last rows (and
+// columns) hold more than one pixel, for every radius the game draws and beyond.
+TEST(CanvasShapes, DiscsAndRingsHaveNoLonePixelAtTheirPoles) {
+  for (int r = 1; r <= 40; ++r) {
+    for (int kind = 0; kind < 3; ++kind) {
+      Canvas c(100, 100);
+      if (kind == 0) c.fill_circle(50, 50, r, INK);
+      if (kind == 1) c.circle_outline(50, 50, r, std::max(1, r / 3), INK);
+      if (kind == 2) c.blend_circle(50, 50, r, Rgba{255, 255, 255, 40});
+      const char* what = kind == 0 ? "disc" : kind == 1 ? "ring" : "glow";
+      auto drawn = [&](int x, int y) { return c.get(x, y).a != 0; };
+      EXPECT_FALSE(drawn(50, 50 - r - 1)) << what << " r " << r;
+      EXPECT_FALSE(drawn(50 + r + 1, 50)) << what << " r " << r;
+      for (int sign : {-1, 1}) {
+        EXPECT_TRUE(drawn(50, 50 + sign * r) && drawn(50 + sign * r, 50)) << what << " r " << r;
+        EXPECT_TRUE(drawn(50 - 1, 50 + sign * r)) << what << " r " << r;
+        EXPECT_TRUE(drawn(50 + 1, 50 + sign * r)) << what << " r " << r;
+        EXPECT_TRUE(drawn(50 + sign * r, 50 - 1)) << what << " r " << r;
+        EXPECT_TRUE(drawn(50 + sign * r, 50 + 1)) << what << " r " << r;
+      }
+    }
   }
 }
 
