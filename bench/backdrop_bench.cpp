@@ -1,6 +1,6 @@
-// The backdrop, the session background, the HUD and the two front-end screens, each one frame
-// per iteration, beside one full-window opaque fill (the memory-bandwidth floor) measured in the
-// same run. Results and the command: docs/performance.md, "Backdrop, HUD and screens".
+// The backdrop, the front-end screens and the session frame as the game draws them, one frame
+// per iteration, each against one 1280 x 720 write from cold memory timed in the same run.
+// Results and the command: docs/performance.md (scripts/bench-all.sh writes the table).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 
 #include "app/story_session.h"
 #include "app/vellicor_app.h"
+#include "bench_support.h"
 #include "core/playfield.h"
 #include "input/live_input.h"
 #include "platform/canvas.h"
@@ -24,7 +25,9 @@ std::filesystem::path scratch_profile() {
   return std::filesystem::temp_directory_path() / "vellicor-bench-no-profile.json";
 }
 
-void BM_WindowFill(benchmark::State& state) {
+// The cache-hot counterpart of the denominator: the same write with the window in cache.
+void BM_WindowFillHot(benchmark::State& state) {
+  state.SetLabel("one 1280 x 720 opaque fill, cache-hot");
   Canvas screen(WIDTH, HEIGHT);
   int i = 0;
   for (auto _ : state) {
@@ -32,9 +35,10 @@ void BM_WindowFill(benchmark::State& state) {
     benchmark::DoNotOptimize(screen.pixels());
   }
 }
-BENCHMARK(BM_WindowFill);
+BENCHMARK(BM_WindowFillHot);
 
 void BM_BackdropAfresh(benchmark::State& state) {
+  state.SetLabel("`draw_builtin_background`, nothing kept");
   Canvas screen(WIDTH, HEIGHT);
   std::int64_t frame = 0;
   for (auto _ : state) {
@@ -45,6 +49,7 @@ void BM_BackdropAfresh(benchmark::State& state) {
 BENCHMARK(BM_BackdropAfresh);
 
 void BM_BackdropCached(benchmark::State& state) {
+  state.SetLabel("`Backdrop::draw`: the kept backdrop and the snow");
   Canvas screen(WIDTH, HEIGHT);
   Backdrop backdrop;
   std::int64_t frame = 0;
@@ -64,27 +69,21 @@ struct Session {
   SessionGame game{screen, input, rng, profile};
 };
 
-void BM_SessionBackground(benchmark::State& state) {
+// A session frame before the first wave: the kept background put back where the last frame
+// drew, the ship and the HUD. The fixed part of every session frame.
+void BM_SessionDrawIdle(benchmark::State& state) {
+  state.SetLabel("a session frame, nothing but the ship and the HUD");
   auto s = std::make_unique<Session>();
+  s->game.draw();
   for (auto _ : state) {
-    s->game.draw_background({0, 0});
+    s->game.draw();
     benchmark::DoNotOptimize(s->screen.pixels());
   }
 }
-BENCHMARK(BM_SessionBackground);
-
-void BM_SessionHud(benchmark::State& state) {
-  auto s = std::make_unique<Session>();
-  s->game.combo = 5;
-  s->game.combo_timer = 100;
-  for (auto _ : state) {
-    s->game.draw_ui();
-    benchmark::DoNotOptimize(s->screen.pixels());
-  }
-}
-BENCHMARK(BM_SessionHud);
+BENCHMARK(BM_SessionDrawIdle);
 
 void BM_SessionDrawFirstWave(benchmark::State& state) {
+  state.SetLabel("a session frame, the first wave firing");
   auto s = std::make_unique<Session>();
   for (int i = 0; i < 120; ++i) s->game.update();  // the first wave is up and firing
   for (auto _ : state) {
@@ -103,6 +102,7 @@ struct App {
 };
 
 void BM_TitleScreen(benchmark::State& state) {
+  state.SetLabel("`draw_title`: backdrop, veil, three texts");
   auto a = std::make_unique<App>();
   for (auto _ : state) {
     a->app.draw_title();
@@ -112,6 +112,7 @@ void BM_TitleScreen(benchmark::State& state) {
 BENCHMARK(BM_TitleScreen);
 
 void BM_StorySelectScreen(benchmark::State& state) {
+  state.SetLabel("`draw_story_select`");
   auto a = std::make_unique<App>();
   for (auto _ : state) {
     a->app.draw_story_select();
@@ -123,4 +124,8 @@ BENCHMARK(BM_StorySelectScreen);
 }  // namespace
 }  // namespace vellicor
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return vellicor::bench::run_google_benchmarks(
+      argc, argv, [] { return vellicor::bench::cold_write_ms(); },
+      "one 1280 x 720 write from cold memory");
+}

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
 
@@ -377,6 +378,7 @@ std::vector<double> interleaved_medians(int frames, const std::vector<std::funct
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool markdown = bench::take_flag(argc, argv, "--markdown");
   const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
   // "canvas_bench N canvas" draws only the canvas frame, for profiling.
   if (argc > 2 && std::string(argv[2]) == "canvas") {
@@ -389,21 +391,41 @@ int main(int argc, char** argv) {
   CanvasLayers layers;
   CairoPath cairo;
   SdlPath sdl;
-  Canvas floor_canvas(WIDTH, HEIGHT);
-  int shade = 0;
-  std::printf("medians of %d interleaved frames, thread CPU time\n", frames);
-  std::printf("%8s %10s %10s %10s %10s %10s   %7s %7s %7s\n", "bullets", "fill ms", "canvas ms",
-              "layers ms", "cairo ms", "sdl ms", "c/fill", "c/cairo", "c/sdl");
+  const double cold_before = bench::cold_write_ms();
+  struct Row {
+    int bullets;
+    std::vector<double> m;
+  };
+  std::vector<Row> rows;
   for (int n : {150, 1000, 5000}) {
     const Scene s = make_scene(n, 7);
-    const std::vector<double> m =
-        interleaved_medians(frames, {[&] {
-                                       floor_canvas.fill(Rgb{++shade & 255, 12, 26});
-                                     },
-                                     [&] { fast.draw(s); }, [&] { layers.draw(s); },
-                                     [&] { cairo.draw(s); }, [&] { sdl.draw(s); }});
-    std::printf("%8d %10.3f %10.3f %10.3f %10.3f %10.3f   %7.2f %7.3f %7.3f\n", n, m[0], m[1], m[2],
-                m[3], m[4], m[1] / m[0], m[1] / m[3], m[1] / m[4]);
+    rows.push_back(
+        {n, interleaved_medians(frames, {[&] { fast.draw(s); }, [&] { layers.draw(s); },
+                                         [&] { cairo.draw(s); }, [&] { sdl.draw(s); }})});
+  }
+  const double cold = (cold_before + bench::cold_write_ms()) / 2;
+  if (markdown) {
+    std::printf(
+        "Denominator: one 1280 x 720 write from cold memory, **%s** (this run). Medians of "
+        "%d interleaved frames, thread CPU time.\n\n",
+        bench::ms(cold).c_str(), frames);
+    bench::Table t({"bullets", "canvas", "x cold write", "layers", "cairo", "sdl", "canvas / cairo",
+                    "canvas / sdl"});
+    for (const Row& r : rows) {
+      t.row({bench::thousands(r.bullets), bench::ms(r.m[0]), bench::times(r.m[0] / cold),
+             bench::ms(r.m[1]), bench::ms(r.m[2]), bench::ms(r.m[3]),
+             bench::format("%.2f", r.m[0] / r.m[2]), bench::format("%.2f", r.m[0] / r.m[3])});
+    }
+    t.print();
+    return 0;
+  }
+  std::printf("medians of %d interleaved frames, thread CPU time; cold write %.3f ms\n", frames,
+              cold);
+  std::printf("%8s %10s %10s %10s %10s   %7s %7s %7s\n", "bullets", "canvas ms", "layers ms",
+              "cairo ms", "sdl ms", "c/cold", "c/cairo", "c/sdl");
+  for (const Row& r : rows) {
+    std::printf("%8d %10.3f %10.3f %10.3f %10.3f   %7.2f %7.3f %7.3f\n", r.bullets, r.m[0], r.m[1],
+                r.m[2], r.m[3], r.m[0] / cold, r.m[0] / r.m[2], r.m[0] / r.m[3]);
   }
   return 0;
 }

@@ -5,11 +5,12 @@
 // (any key on the title, Return on story select, the shoot key after a run ends) are added to
 // the frame's events, so the loop never leaves play for more than a frame or two.
 //
-// Usage: play_loop_bench [SECONDS] [--launched-at NS]   (default 30 s of play)
+// Usage: play_loop_bench [SECONDS] [--launched-at NS] [--markdown]   (default 30 s of play)
 //   --launched-at: CLOCK_REALTIME in ns when the process was launched (`date +%s%N` in the
 //   script right before exec); without it the kernel's start time (10 ms steps) is used.
-// Goals: 60.0 +- 0.1 frames per second, frame interval p99 <= 17.5 ms, process CPU <= 15 % of
-// one core, first frame presented <= 250 ms after launch, peak resident memory <= 80 MiB.
+// Goals: 60.0 +- 0.1 frames per second, frame interval p99 <= 17.5 ms, process CPU <= 4 % of
+// one core (the pilot's own decisions included), first frame presented <= 100 ms after launch,
+// peak resident memory <= 48 MB.
 // Exit status 0 when every goal is met, 1 when one is missed, 2 when no window could open.
 #include <sys/resource.h>
 #include <time.h>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "app/vellicor_app.h"
+#include "bench_support.h"
 #include "core/playfield.h"
 #include "input/live_input.h"
 #include "platform/canvas.h"
@@ -126,6 +128,7 @@ std::vector<InputEvent> scene_keys(const VellicorApp& app) {
 int main(int argc, char** argv) {
   const double entered_main_ns = realtime_ns();
   const double kernel_ms_at_main = ms_since_kernel_start();
+  const bool markdown = bench::take_flag(argc, argv, "--markdown");
   double seconds = 30.0;
   double launched_ns = -1.0;
   for (int i = 1; i < argc; ++i) {
@@ -219,34 +222,67 @@ int main(int argc, char** argv) {
                                     ? (first_frame_ns - launched_ns) / 1e6
                                     : kernel_ms_at_main + (first_frame_ns - entered_main_ns) / 1e6;
       const long peak_kib = peak_rss_kib();
-      std::printf("play measured        %zu frames over %.2f s (%d victories, %d game overs)\n",
-                  intervals.size(), wall, victories, game_overs);
-      std::printf("frames per second    %.3f\n", fps);
-      std::printf("frame interval       median %.3f ms, p99 %.3f, min %.3f, max %.3f\n",
-                  percentile(intervals, 0.5), p99,
-                  *std::min_element(intervals.begin(), intervals.end()),
-                  *std::max_element(intervals.begin(), intervals.end()));
-      std::printf("update + draw        median %.3f ms, p99 %.3f, max %.3f\n",
-                  percentile(work, 0.5), percentile(work, 0.99),
-                  *std::max_element(work.begin(), work.end()));
-      std::printf("present              median %.3f ms, p99 %.3f, max %.3f\n",
-                  percentile(present, 0.5), percentile(present, 0.99),
-                  *std::max_element(present.begin(), present.end()));
-      std::printf("process CPU          %.2f %% of one core (%.3f s)\n", cpu_share, cpu);
-      std::printf("first frame shown    %.1f ms after %s (main entered at %.1f ms)\n", startup_ms,
-                  launched_ns > 0 ? "launch" : "the kernel started the process",
-                  launched_ns > 0 ? (entered_main_ns - launched_ns) / 1e6 : kernel_ms_at_main);
-      std::printf("peak resident memory %.1f MiB\n", peak_kib / 1024.0);
       const bool fps_ok = fps >= 59.9 && fps <= 60.1;
       const bool p99_ok = p99 <= 17.5;
-      const bool cpu_ok = cpu_share <= 15.0;
-      const bool startup_ok = startup_ms <= 250.0;
-      const bool rss_ok = peak_kib <= 80 * 1024;
-      auto verdict = [](bool ok) { return ok ? "met" : "MISSED"; };
-      std::printf("goals                fps %s, p99 %s, cpu %s, first frame %s, memory %s\n",
-                  verdict(fps_ok), verdict(p99_ok), verdict(cpu_ok), verdict(startup_ok),
-                  verdict(rss_ok));
-      status = fps_ok && p99_ok && cpu_ok && startup_ok && rss_ok ? 0 : 1;
+      const bool cpu_ok = cpu_share <= 4.0;
+      const bool startup_ok = startup_ms <= 100.0;
+      const double peak_mb = peak_kib * 1024.0 / 1e6;
+      const bool rss_ok = peak_mb <= 48.0;
+      if (markdown) {
+        using bench::format;
+        using bench::verdict;
+        std::printf(
+            "Denominators: one frame at 60 fps (16.7 ms) for times, one core for CPU "
+            "shares.\n\n");
+        bench::Table t({"autoplayed play in a window", "figure", "goal", "verdict"});
+        t.row({"play measured",
+               format("%zu frames over %.1f s (%d victories, %d game overs)", intervals.size(),
+                      wall, victories, game_overs),
+               "", ""});
+        t.row({"frames per second", format("%.3f", fps), "60.0 +- 0.1", verdict(fps_ok)});
+        t.row({"frame interval",
+               format("median %.3f ms, p99 %.3f, max %.2f", percentile(intervals, 0.5), p99,
+                      *std::max_element(intervals.begin(), intervals.end())),
+               "p99 <= 17.5 ms", verdict(p99_ok)});
+        t.row({"update + draw (with the pilot's decisions)",
+               format("median %.3f ms, p99 %.3f", percentile(work, 0.5), percentile(work, 0.99)),
+               "", ""});
+        t.row({"present",
+               format("median %.3f ms, p99 %.3f", percentile(present, 0.5),
+                      percentile(present, 0.99)),
+               "", ""});
+        t.row({"process CPU", format("%.2f %% of one core", cpu_share), "<= 4 %", verdict(cpu_ok)});
+        t.row({"launch to first presented frame",
+               format("%.1f ms (main entered at %.1f ms)", startup_ms,
+                      launched_ns > 0 ? (entered_main_ns - launched_ns) / 1e6 : kernel_ms_at_main),
+               "<= 100 ms", verdict(startup_ok)});
+        t.row({"peak resident memory", format("%.1f MB (%.1f MiB)", peak_mb, peak_kib / 1024.0),
+               "<= 48 MB", verdict(rss_ok)});
+        t.print();
+      } else {
+        std::printf("play measured        %zu frames over %.2f s (%d victories, %d game overs)\n",
+                    intervals.size(), wall, victories, game_overs);
+        std::printf("frames per second    %.3f\n", fps);
+        std::printf("frame interval       median %.3f ms, p99 %.3f, min %.3f, max %.3f\n",
+                    percentile(intervals, 0.5), p99,
+                    *std::min_element(intervals.begin(), intervals.end()),
+                    *std::max_element(intervals.begin(), intervals.end()));
+        std::printf("update + draw        median %.3f ms, p99 %.3f, max %.3f\n",
+                    percentile(work, 0.5), percentile(work, 0.99),
+                    *std::max_element(work.begin(), work.end()));
+        std::printf("present              median %.3f ms, p99 %.3f, max %.3f\n",
+                    percentile(present, 0.5), percentile(present, 0.99),
+                    *std::max_element(present.begin(), present.end()));
+        std::printf("process CPU          %.2f %% of one core (%.3f s)\n", cpu_share, cpu);
+        std::printf("first frame shown    %.1f ms after %s (main entered at %.1f ms)\n", startup_ms,
+                    launched_ns > 0 ? "launch" : "the kernel started the process",
+                    launched_ns > 0 ? (entered_main_ns - launched_ns) / 1e6 : kernel_ms_at_main);
+        std::printf("peak resident memory %.1f MB (%.1f MiB)\n", peak_mb, peak_kib / 1024.0);
+        auto v = [](bool ok) { return ok ? "met" : "MISSED"; };
+        std::printf("goals                fps %s, p99 %s, cpu %s, first frame %s, memory %s\n",
+                    v(fps_ok), v(p99_ok), v(cpu_ok), v(startup_ok), v(rss_ok));
+      }
+      status = markdown || (fps_ok && p99_ok && cpu_ok && startup_ok && rss_ok) ? 0 : 1;
     }
   }
   platform::shutdown();

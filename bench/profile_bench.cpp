@@ -1,7 +1,7 @@
 // Cost of writing the profile inside a frame. A record run saves at every award, so a save must
 // stay far below one frame (16.7 ms); the end of a run adds one more, forced to the disk.
 //
-//   profile_bench [directory]
+//   profile_bench [directory] [--markdown] [--quick]   (--quick: a tenth of the saves)
 //
 // Saves into `directory` (default: a fresh directory beside this executable, on the same disk
 // as the game's own profile.json). Prints medians of 1,000 saves with and without fsync, and
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/profile_store.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -45,7 +46,15 @@ Stats stats(std::vector<double> samples) {
   return {at(0.5), at(0.99), samples.back()};
 }
 
+bool markdown = false;
+vellicor::bench::Table table({"what", "median", "p99", "worst", "worst x frame"});
+
 void print(const char* what, const Stats& s) {
+  if (markdown) {
+    using namespace vellicor::bench;
+    table.row({what, ms(s.median), ms(s.p99), ms(s.worst), times(s.worst / FRAME_MS)});
+    return;
+  }
   std::printf("%-46s median %8.4f ms   p99 %8.4f ms   worst %8.4f ms\n", what, s.median, s.p99,
               s.worst);
 }
@@ -71,6 +80,9 @@ std::vector<double> time_saves(ProfileStore& store, int count, Durability durabi
 }  // namespace
 
 int main(int argc, char** argv) {
+  markdown = vellicor::bench::take_flag(argc, argv, "--markdown");
+  const int saves = vellicor::bench::take_flag(argc, argv, "--quick") ? 100 : 1000;
+  const int awards = saves * 3 / 10;
   std::error_code ec;
   const fs::path exe_dir = fs::canonical("/proc/self/exe", ec).parent_path();
   const bool own_dir = argc < 2;
@@ -86,44 +98,58 @@ int main(int argc, char** argv) {
   store.data["controls"]["shoot"] = vellicor::ProfileRecord::array({"space", "j"});
   store.save(Durability::Synced);
 
-  std::printf("profile saves into %s (%zu bytes each)\n", dir.string().c_str(),
-              vellicor::profile_text(store.data).size());
+  if (markdown) {
+    std::printf(
+        "Denominator: one frame at 60 fps, **%.1f ms**. Saves of a %zu-byte record on the "
+        "file system of the build directory; medians of %d saves, record runs of %d "
+        "awards.\n\n",
+        FRAME_MS, vellicor::profile_text(store.data).size(), saves, awards);
+  } else {
+    std::printf("profile saves into %s (%zu bytes each)\n", dir.string().c_str(),
+                vellicor::profile_text(store.data).size());
+  }
   time_saves(store, 50, Durability::Buffered, false);  // warm the caches
 
-  print("save, Buffered (rename, no fsync), 1000x",
-        stats(time_saves(store, 1000, Durability::Buffered, false)));
-  print("save, Synced (fsync file + directory), 1000x",
-        stats(time_saves(store, 1000, Durability::Synced, false)));
+  print("save, Buffered (rename, no fsync)",
+        stats(time_saves(store, saves, Durability::Buffered, false)));
+  print("save, Synced (fsync file + directory)",
+        stats(time_saves(store, saves, Durability::Synced, false)));
 
   std::vector<double> resolve;
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < saves; ++i) {
     const auto start = Clock::now();
     const auto controls = store.bindings_to_keycodes();
     resolve.push_back(ms_since(start));
     if (controls.empty()) return 1;
   }
-  print("bindings_to_keycodes, 1000x", stats(resolve));
+  print("bindings_to_keycodes (all eight actions)", stats(resolve));
 
   std::vector<double> loads;
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < saves; ++i) {
     const auto start = Clock::now();
     const vellicor::ProfileRecord record = store.load();
     loads.push_back(ms_since(start));
     if (!record.is_object()) return 1;
   }
-  print("load, 1000x", stats(loads));
+  print("load", stats(loads));
 
-  std::printf("\nrecord run of 300 awards, one save per frame (budget %.1f ms per frame):\n",
-              FRAME_MS);
-  const Stats back_to_back = stats(time_saves(store, 300, Durability::Buffered, false));
-  print("  Buffered, back to back", back_to_back);
-  const Stats paced = stats(time_saves(store, 300, Durability::Buffered, true));
-  print("  Buffered, paced at 60 fps", paced);
-  const Stats paced_synced = stats(time_saves(store, 300, Durability::Synced, true));
-  print("  Synced, paced at 60 fps (for comparison)", paced_synced);
+  if (!markdown) {
+    std::printf("\nrecord run of 300 awards, one save per frame (budget %.1f ms per frame):\n",
+                FRAME_MS);
+  }
+  const Stats back_to_back = stats(time_saves(store, awards, Durability::Buffered, false));
+  print("record run (one save an award), Buffered, back to back", back_to_back);
+  const Stats paced = stats(time_saves(store, awards, Durability::Buffered, true));
+  print("record run, Buffered, paced at 60 fps", paced);
+  const Stats paced_synced = stats(time_saves(store, awards, Durability::Synced, true));
+  print("record run, Synced, paced at 60 fps", paced_synced);
   const double worst = std::max(back_to_back.worst, paced.worst);
-  std::printf("  worst Buffered save: %.4f ms = %.1f%% of a frame\n", worst,
-              100.0 * worst / FRAME_MS);
+  if (markdown) {
+    table.print();
+  } else {
+    std::printf("  worst Buffered save: %.4f ms = %.1f%% of a frame\n", worst,
+                100.0 * worst / FRAME_MS);
+  }
 
   if (own_dir) fs::remove_all(dir, ec);
   return 0;

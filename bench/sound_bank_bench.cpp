@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "bench_support.h"
 #include "core/playfield.h"
 #include "platform/audio.h"
 #include "platform/random.h"
@@ -22,6 +23,7 @@ benchmark::Counter frame_share() {
 }
 
 void BM_SoundBankConstruct(benchmark::State& state) {
+  state.SetLabel("a whole bank: six sounds made and given to the mixer");
   Random rng(42);
   if (!audio::ensure_open()) {
     state.SkipWithError("no audio output (the dummy driver did not open)");
@@ -37,6 +39,7 @@ void BM_SoundBankConstruct(benchmark::State& state) {
 BENCHMARK(BM_SoundBankConstruct)->Unit(benchmark::kMillisecond);
 
 void BM_SynthesisOnly(benchmark::State& state) {
+  state.SetLabel("the same six sample buffers, no audio layer");
   Random rng(42);
   for (auto _ : state) {
     benchmark::DoNotOptimize(to_pcm(tone_wave(900.0, 0.1, 0.3)).data());
@@ -56,9 +59,6 @@ BENCHMARK(BM_SynthesisOnly)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   // Real mixing, no sound card: the dummy driver consumes the stream like a device would.
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return vellicor::bench::run_google_benchmarks(
+      argc, argv, [] { return 1000.0 / vellicor::FPS; }, "one frame at 60 fps");
 }

@@ -1,19 +1,24 @@
-// Whole-game frame cost: update + draw per frame over an autoplayed story (no frame pacing), and
-// a stress session with thousands of enemy bullets in flight. Every figure is also given as a
-// ratio to one full-window opaque fill timed in the same run, since these machines are shared
-// and noisy.
+// Whole-game frame cost, headless and unpaced: update + draw per frame over an autoplayed story,
+// and a stress session with thousands of enemy bullets in flight. Every figure is also a ratio
+// to one 1280 x 720 write from cold memory timed in the same run (bench_support.h).
 //
-//   build/bench/story_bench [seed]
+//   build/bench/story_bench [seed] [--quick] [--markdown]
+//
+// Goals: the densest story frames (the 2 % with the most enemy bullets) median <= 1.5 x the
+// cold write and 99th percentile <= 4 x; 5,000 bullets <= 6 ms and 20,000 <= 24 ms a frame on
+// one core, growing linearly. --quick times fewer stress frames.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "app/profile_store.h"
 #include "app/story_session.h"
+#include "bench_support.h"
 #include "input/live_input.h"
 #include "platform/canvas.h"
 #include "platform/keyboard.h"
@@ -23,6 +28,7 @@
 #include "support/scripted_keyboard.h"
 
 using namespace vellicor;
+using namespace vellicor::bench;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -31,45 +37,21 @@ double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  const size_t i = std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5));
-  return v[i];
-}
-
-double time_full_fill(Canvas& screen) {
-  std::vector<double> samples;
-  for (int i = 0; i < 300; ++i) {
-    const auto start = Clock::now();
-    screen.fill(Rgba(8, 12, 26, 255));
-    samples.push_back(ms_since(start));
-  }
-  return percentile(samples, 0.5);
-}
-
 struct FrameSample {
   int wave;
   size_t bullets;
   double ms;
 };
 
-}  // namespace
+struct StressResult {
+  int bullets;
+  double median_ms;
+};
 
-int main(int argc, char** argv) {
-  const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 7;
-  const auto dir = std::filesystem::temp_directory_path() / "vellicor-story-bench";
-  std::filesystem::create_directories(dir);
-  std::filesystem::remove(dir / "profile.json");
-
-  Canvas screen(WIDTH, HEIGHT);
-  ScriptedKeyboard keyboard;
-  LiveInput input(keyboard);
-  Random rng(seed);
-  ProfileStore profile(dir / "profile.json");
-  const double fill_ms = time_full_fill(screen);
-
-  // --- the autoplayed story ------------------------------------------------------------------
+// The autoplayed story from its first frame to its end.
+std::vector<FrameSample> play_story(Canvas& screen, ScriptedKeyboard& keyboard, InputSource& input,
+                                    Random& rng, ProfileStore& profile, std::string& outcome,
+                                    int& wave_count) {
   SessionGame game(screen, input, rng, profile);
   testing::Autoplay pilot;
   std::vector<FrameSample> frames;
@@ -81,68 +63,146 @@ int main(int argc, char** argv) {
     game.draw();
     frames.push_back({game.wave_index + 1, game.enemy_projectiles.size(), ms_since(start)});
   }
-  std::printf("story seed %llu: %s after %zu frames, score %lld\n",
-              static_cast<unsigned long long>(seed),
-              game.result ? name(*game.result) : "unfinished", frames.size(),
-              static_cast<long long>(game.score));
-  std::printf("full-window opaque fill: %.3f ms (median of 300)\n\n", fill_ms);
-  std::printf("%-6s %7s %9s %7s %9s %7s %8s\n", "wave", "frames", "median", "x fill", "p99",
-              "x fill", "bullets");
+  wave_count = static_cast<int>(game.waves.size());
+  outcome =
+      format("%s after %zu frames, score %lld", game.result ? name(*game.result) : "unfinished",
+             frames.size(), static_cast<long long>(game.score));
+  return frames;
+}
+
+// A session with no waves and `n` enemy bullets kept in flight (topped up before every frame).
+double stress_median_ms(int n, int frames, Canvas& screen, ScriptedKeyboard& keyboard,
+                        InputSource& input, Random& rng, ProfileStore& profile) {
+  SessionGame stress(screen, input, rng, profile);
+  stress.waves.clear();  // no waves: the bullets are the whole load
+  keyboard.keys = KeySnapshot{};
+  auto top_up = [&] {
+    while (static_cast<int>(stress.enemy_projectiles.size()) < n) {
+      const double x = rng.uniform(PLAYFIELD_LEFT, PLAYFIELD_RIGHT);
+      const double y = rng.uniform(PLAYFIELD_TOP, PLAYFIELD_TOP + 300);
+      const double angle = rng.uniform(20.0, 160.0);
+      const Vec2 v = vec_from_angle(angle, rng.uniform(1.0, 3.0));
+      stress.enemy_projectiles.emplace_back(x, y, v.x, v.y, 9, 1, Team::enemy, Rgb{150, 220, 255});
+    }
+    stress.player.hp = stress.player.hp_max;  // keep the run going under the hail
+    stress.wave_delay = 1000;
+  };
+  std::vector<double> ms;
+  for (int f = 0; f < frames; ++f) {
+    top_up();
+    const auto start = Clock::now();
+    stress.update();
+    stress.draw();
+    ms.push_back(ms_since(start));
+  }
+  return median(ms);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool markdown = take_flag(argc, argv, "--markdown");
+  const bool quick = take_flag(argc, argv, "--quick");
+  const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 7;
+  const auto dir = std::filesystem::temp_directory_path() / "vellicor-story-bench";
+  std::filesystem::create_directories(dir);
+  std::filesystem::remove(dir / "profile.json");
+
+  Canvas screen(WIDTH, HEIGHT);
+  ScriptedKeyboard keyboard;
+  LiveInput input(keyboard);
+  Random rng(seed);
+  ProfileStore profile(dir / "profile.json");
+  const double cold_before = cold_write_ms();
+
+  std::string outcome;
+  int wave_count = 0;
+  const std::vector<FrameSample> frames =
+      play_story(screen, keyboard, input, rng, profile, outcome, wave_count);
+  std::vector<StressResult> stress;
+  for (int n : {1000, 5000, 20000}) {
+    stress.push_back(
+        {n, stress_median_ms(n, quick ? 40 : 200, screen, keyboard, input, rng, profile)});
+  }
+  const double cold = (cold_before + cold_write_ms()) / 2;
+  std::filesystem::remove_all(dir);
+
+  // The densest frames: the 2 % of frames with the most enemy bullets on screen.
+  std::vector<FrameSample> dense = frames;
+  std::stable_sort(dense.begin(), dense.end(), [](const FrameSample& a, const FrameSample& b) {
+    return a.bullets > b.bullets;
+  });
+  dense.resize(std::max<size_t>(1, dense.size() / 50));
+  std::vector<double> dense_ms, all_ms;
+  for (const auto& s : dense) dense_ms.push_back(s.ms);
+  for (const auto& s : frames) all_ms.push_back(s.ms);
+  const double dmed = median(dense_ms), dp99 = percentile(dense_ms, 0.99);
+
+  if (!markdown) {
+    std::printf("story seed %llu: %s\n", static_cast<unsigned long long>(seed), outcome.c_str());
+    std::printf("cold 1280 x 720 write: %.3f ms\n", cold);
+    std::printf(
+        "densest %zu frames (%zu..%zu bullets): median %.3f ms = %.2f x, p99 %.3f ms = %.2f x\n",
+        dense.size(), dense.back().bullets, dense.front().bullets, dmed, dmed / cold, dp99,
+        dp99 / cold);
+    for (const StressResult& r : stress) {
+      std::printf("%6d bullets: %.3f ms (%.3f ms per 1,000)\n", r.bullets, r.median_ms,
+                  r.median_ms / (r.bullets / 1000.0));
+    }
+    return 0;
+  }
+
+  std::printf(
+      "Denominator: one 1280 x 720 write from cold memory, **%s** (this run). "
+      "Story seed %llu: %s.\n\n",
+      ms(cold).c_str(), static_cast<unsigned long long>(seed), outcome.c_str());
+  Table goals({"update + draw", "frames", "enemy bullets", "median", "x cold write", "p99",
+               "x cold write", "goal", "verdict"});
+  goals.row({"densest 2 % of the story's frames", format("%zu", dense.size()),
+             format("%zu to %zu", dense.back().bullets, dense.front().bullets), ms(dmed),
+             times(dmed / cold), ms(dp99), times(dp99 / cold), "median <= 1.5 x, p99 <= 4 x",
+             verdict(dmed <= 1.5 * cold && dp99 <= 4 * cold)});
+  goals.row({"every frame of the story", format("%zu", frames.size()), "", ms(median(all_ms)),
+             times(median(all_ms) / cold), ms(percentile(all_ms, 0.99)),
+             times(percentile(all_ms, 0.99) / cold), "", ""});
+  goals.print();
+
+  Table waves(
+      {"wave", "frames", "enemy bullets (most)", "median", "x cold write", "p99", "x cold write"});
   std::map<int, std::vector<FrameSample>> by_wave;
   for (const auto& s : frames) by_wave[s.wave].push_back(s);
   for (const auto& [wave, list] : by_wave) {
-    std::vector<double> ms;
+    std::vector<double> t;
     size_t most = 0;
     for (const auto& s : list) {
-      ms.push_back(s.ms);
+      t.push_back(s.ms);
       most = std::max(most, s.bullets);
     }
-    const double med = percentile(ms, 0.5), p99 = percentile(ms, 0.99);
-    std::printf("%-6d %7zu %7.3fms %7.2f %7.3fms %7.2f %8zu\n", wave, list.size(), med,
-                med / fill_ms, p99, p99 / fill_ms, most);
+    const std::string name = wave == 0           ? "before wave 1"
+                             : wave > wave_count ? "after the last wave (victory, synced save)"
+                                                 : format("%d", wave);
+    waves.row({name, format("%zu", list.size()), format("%zu", most), ms(median(t)),
+               times(median(t) / cold), ms(percentile(t, 0.99)),
+               times(percentile(t, 0.99) / cold)});
   }
-  // The densest frames: the 2 % of frames with the most enemy bullets on screen.
-  std::vector<FrameSample> dense = frames;
-  std::sort(dense.begin(), dense.end(),
-            [](const FrameSample& a, const FrameSample& b) { return a.bullets > b.bullets; });
-  dense.resize(std::max<size_t>(1, dense.size() / 50));
-  std::vector<double> dense_ms;
-  for (const auto& s : dense) dense_ms.push_back(s.ms);
-  const double dmed = percentile(dense_ms, 0.5), dp99 = percentile(dense_ms, 0.99);
-  std::printf(
-      "\ndensest %zu frames (%zu..%zu bullets): median %.3f ms = %.2f x fill, "
-      "p99 %.3f ms = %.2f x fill\n",
-      dense.size(), dense.back().bullets, dense.front().bullets, dmed, dmed / fill_ms, dp99,
-      dp99 / fill_ms);
+  waves.print();
 
-  // --- stress: N enemy bullets in flight ------------------------------------------------------
-  std::printf("\n%-8s %10s %10s %8s\n", "bullets", "median", "per 1k", "x fill");
-  for (int n : {1000, 5000, 20000}) {
-    SessionGame stress(screen, input, rng, profile);
-    stress.waves.clear();  // no waves: the bullets are the whole load
-    keyboard.keys = KeySnapshot{};
-    auto top_up = [&] {
-      while (static_cast<int>(stress.enemy_projectiles.size()) < n) {
-        const double x = rng.uniform(PLAYFIELD_LEFT, PLAYFIELD_RIGHT);
-        const double y = rng.uniform(PLAYFIELD_TOP, PLAYFIELD_TOP + 300);
-        const double angle = rng.uniform(20.0, 160.0);
-        const Vec2 v = vec_from_angle(angle, rng.uniform(1.0, 3.0));
-        stress.enemy_projectiles.emplace_back(x, y, v.x, v.y, 9, 1, Team::enemy,
-                                              Rgb{150, 220, 255});
-      }
-      stress.player.hp = stress.player.hp_max;  // keep the run going under the hail
-      stress.wave_delay = 1000;
-    };
-    std::vector<double> ms;
-    for (int f = 0; f < 300; ++f) {
-      top_up();
-      const auto start = Clock::now();
-      stress.update();
-      stress.draw();
-      ms.push_back(ms_since(start));
-    }
-    const double med = percentile(ms, 0.5);
-    std::printf("%-8d %8.3fms %8.3fms %8.2f\n", n, med, med / (n / 1000.0), med / fill_ms);
+  // Linear growth: the cost per 1,000 bullets from 5,000 to 20,000 within 25 % of the cost per
+  // 1,000 from 1,000 to 5,000 (the fixed part of the frame cancels out of both).
+  const double low = (stress[1].median_ms - stress[0].median_ms) / 4.0;
+  const double high = (stress[2].median_ms - stress[1].median_ms) / 15.0;
+  Table load({"enemy bullets in flight", "update + draw (median)", "per 1,000", "x cold write",
+              "goal", "verdict"});
+  for (const StressResult& r : stress) {
+    const double goal = r.bullets == 5000 ? 6.0 : r.bullets == 20000 ? 24.0 : 0.0;
+    load.row({thousands(r.bullets), ms(r.median_ms), ms(r.median_ms / (r.bullets / 1000.0)),
+              times(r.median_ms / cold), goal > 0 ? "<= " + ms(goal) : "",
+              goal > 0 ? verdict(r.median_ms <= goal) : ""});
   }
+  load.row({"growth", "",
+            format("%s per 1,000 from 1,000 to 5,000; %s from 5,000 to 20,000", ms(low).c_str(),
+                   ms(high).c_str()),
+            "", "linear (within 25 %)", verdict(high <= 1.25 * low && high >= 0.75 * low)});
+  load.print();
   return 0;
 }

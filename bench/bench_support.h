@@ -1,0 +1,75 @@
+// What every benchmark here shares: the floor every ratio divides by, percentiles, CPU clocks,
+// and the markdown tables that scripts/bench-all.sh writes into docs/performance.md.
+//
+// The floor is one 1280 x 720 write from cold memory: a canvas fill (the game's own widest
+// write) whose every cache line was first flushed from all cache levels, timed in the same
+// process as the figures divided by it. A cache-hot fill is three to five times faster and
+// flatters every ratio; a frame of the game starts with its screen mostly out of cache.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace vellicor {
+namespace bench {
+
+// Median milliseconds of `samples` cold 1280 x 720 writes (wall time; pin the process to one
+// core, as scripts/bench-all.sh does, for a steady figure).
+double cold_write_ms(int samples = 31);
+
+// The q-quantile (0 <= q <= 1) of the samples, nearest rank; 0 for no samples.
+double percentile(std::vector<double> samples, double q);
+inline double median(std::vector<double> samples) {
+  return percentile(std::move(samples), 0.5);
+}
+
+// Milliseconds of CPU time: this thread's, and the whole process's (every thread, user and
+// system).
+double thread_cpu_ms();
+double process_cpu_ms();
+// Peak resident memory of this process in KiB (getrusage's maxrss).
+long peak_rss_kib();
+
+// printf into a string.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// "0.183 ms" with three significant digits at most (and never fewer than the whole
+// milliseconds), "1.4 x".
+std::string ms(double value);
+std::string times(double ratio);
+// 20000 as "20,000".
+std::string thousands(long long value);
+// "met" or "**missed**".
+const char* verdict(bool met);
+
+// A markdown table: header, then rows of cells; printed with one blank line after it.
+class Table {
+ public:
+  explicit Table(std::vector<std::string> header) : header_(std::move(header)) {}
+  void row(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
+  void print(std::FILE* out = stdout) const;
+
+ private:
+  std::vector<std::string> header_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+// True (and the argument removed) when argv holds `flag`.
+bool take_flag(int& argc, char** argv, const char* flag);
+
+// What a Google Benchmark program divides its figures by.
+struct Denominator {
+  std::string what;  // e.g. "one 1280 x 720 write from cold memory"
+  double ms = 0.0;
+};
+
+// main() of a Google Benchmark program. With --markdown: one table row per benchmark (its
+// label set with State::SetLabel says what it measures), the median per iteration when
+// repetitions were asked for, and its ratio to `denominator()`, which is called once before
+// and once after the benchmarks run (the two are averaged: the same run's floor). Without it,
+// Google Benchmark's own console output, then the denominator.
+int run_google_benchmarks(int argc, char** argv, double (*denominator_ms)(),
+                          const std::string& denominator_what);
+
+}  // namespace bench
+}  // namespace vellicor

@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# Builds Release, runs every benchmark pinned to one core and writes their tables into
+# docs/performance.md between each section's markers, stamped with the date, the commit, the
+# core and the machine's load. Text outside the markers is never touched.
+#
+# Usage: scripts/bench-all.sh [--quick] [--only NAME[,NAME...]] [--stdout] [--list]
+#   --quick   shorter runs (about two minutes in all; a full run takes about ten)
+#   --only    runs only the named sections; the others keep their tables
+#   --stdout  prints the sections instead of writing the page
+#   --list    prints the section names and stops
+# Environment: BUILD_DIR (default build), BENCH_CPU (the core to pin to; default: the least
+# busy core over one second), BENCH_JOBS (parallel build jobs, default 8), BENCH_DOC (default
+# docs/performance.md).
+#
+# Adding a benchmark: a file scripts/bench.d/NN-NAME.sh (sourced in name order) that calls
+#   bench_section NAME "CMAKE_TARGET..." FUNCTION
+# FUNCTION prints the section's markdown on stdout, and every table in it says what it divides
+# by (its denominator). It runs in a subshell pinned to the chosen core, so everything it starts
+# is pinned too, and it may use:
+#   $BUILD    the Release build directory, with the section's targets built
+#   $QUICK    1 in quick mode, else 0
+#   $DISPLAY  a private Xvfb started for the whole run (pid $E2E_XVFB_PID, not pinned), and the
+#             helpers of tests/e2e/lib.sh (e2e_start_game, e2e_find_window, ...)
+#   bench_ticks PID   prints the CPU time of a process so far, in clock ticks ($BENCH_HZ a second)
+# Its stderr goes to the run's log. A non-zero status marks the section failed: its tables are
+# replaced by the failure (a stale figure never stays on the page), the other sections still
+# run, and the script exits 1 at the end.
+# Each section's tables sit between `<!-- bench:NAME -->` and `<!-- /bench:NAME -->` in the page;
+# a section without markers is appended at the end of the page under a heading of its own.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+QUICK=0
+ONLY=""
+TO_STDOUT=0
+LIST=0
+while (($#)); do
+  case $1 in
+    --quick) QUICK=1 ;;
+    --only)
+      ONLY=${2:-}
+      shift
+      ;;
+    --only=*) ONLY=${1#--only=} ;;
+    --stdout) TO_STDOUT=1 ;;
+    --list) LIST=1 ;;
+    -h | --help)
+      sed -n '2,/^set -uo/p' "$0" | sed '$d; s/^# \{0,1\}//'
+      exit 0
+      ;;
+    *)
+      echo "bench-all: unknown option $1 (see --help)" >&2
+      exit 2
+      ;;
+  esac
+  shift
+done
+
+BUILD=${BUILD_DIR:-build}
+DOC=${BENCH_DOC:-docs/performance.md}
+BENCH_HZ=$(getconf CLK_TCK)
+export BUILD QUICK BENCH_HZ
+
+# --- the sections --------------------------------------------------------------------------
+SECTION_NAMES=()
+declare -A SECTION_TARGETS SECTION_FUNCTION
+bench_section() {
+  SECTION_NAMES+=("$1")
+  SECTION_TARGETS[$1]=$2
+  SECTION_FUNCTION[$1]=$3
+}
+bench_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+
+for file in scripts/bench.d/*.sh; do
+  # shellcheck source=/dev/null
+  source "$file"
+done
+
+if ((LIST)); then
+  printf '%s\n' "${SECTION_NAMES[@]}"
+  exit 0
+fi
+
+selected=()
+if [[ -n "$ONLY" ]]; then
+  IFS=',' read -r -a wanted <<<"$ONLY"
+  for name in "${wanted[@]}"; do
+    if [[ -z "${SECTION_FUNCTION[$name]:-}" ]]; then
+      echo "bench-all: no section '$name' (--list names them)" >&2
+      exit 2
+    fi
+    selected+=("$name")
+  done
+else
+  selected=("${SECTION_NAMES[@]}")
+fi
+
+# --- build ---------------------------------------------------------------------------------
+./scripts/install-deps.sh >/dev/null || exit 1
+targets=()
+for name in "${selected[@]}"; do
+  read -r -a t <<<"${SECTION_TARGETS[$name]}"
+  targets+=("${t[@]}")
+done
+echo "bench-all: building ${targets[*]} (Release, $BUILD)" >&2
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVELLICOR_BENCH=ON >/dev/null || exit 1
+cmake --build "$BUILD" -j "${BENCH_JOBS:-8}" --target "${targets[@]}" >/dev/null || {
+  echo "bench-all: build failed" >&2
+  exit 1
+}
+
+# --- the machine ---------------------------------------------------------------------------
+source tests/e2e/lib.sh
+e2e_init || exit 1
+WM_CLOSE=$(find "$BUILD" -name wm_close -type f -perm -u+x 2>/dev/null | head -n 1)
+export WM_CLOSE
+LOG="$E2E_TMP/bench-all.log"
+
+# The least busy core this script may run on, from /proc/stat over one second.
+least_busy_cpu() {
+  local allowed
+  allowed=$(taskset -pc $$ 2>/dev/null | sed 's/.*: //')
+  local a b
+  a=$(grep '^cpu[0-9]' /proc/stat)
+  sleep 1
+  b=$(grep '^cpu[0-9]' /proc/stat)
+  paste <(echo "$a") <(echo "$b") | awk -v allowed="$allowed" '
+    BEGIN {
+      n = split(allowed, parts, ",")
+      for (i = 1; i <= n; i++) {
+        if (split(parts[i], r, "-") == 2) { for (c = r[1]; c <= r[2]; c++) ok[c] = 1 } else ok[parts[i]] = 1
+      }
+    }
+    {
+      cpu = substr($1, 4) + 0
+      if (allowed != "" && !(cpu in ok)) next
+      idle = ($5 + $6) ; half = NF / 2
+      idle2 = $(half + 5) + $(half + 6)
+      d = idle2 - idle
+      if (best == "" || d > bestd) { best = cpu; bestd = d }
+    }
+    END { print best }'
+}
+CPU=${BENCH_CPU:-$(least_busy_cpu)}
+if [[ -z "$CPU" ]] || ! taskset -c "$CPU" true 2>/dev/null; then
+  echo "bench-all: cannot pin to a core here; running unpinned" >&2
+  CPU=""
+fi
+# The window benchmarks share one private X server, started before any pinning so it does not
+# compete with the measured process for its core.
+e2e_start_xvfb 2>>"$LOG" || exit 1
+
+commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
+if [[ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]]; then
+  commit="$commit with uncommitted changes"
+fi
+mode=$([[ $QUICK == 1 ]] && echo "quick run" || echo "full run")
+load() { cut -d' ' -f1 /proc/loadavg; }
+
+# --- run -----------------------------------------------------------------------------------
+declare -A RESULT
+failures=0
+for name in "${selected[@]}"; do
+  out="$E2E_TMP/section-$name.md"
+  echo "bench-all: $name" >&2
+  load_before=$(load)
+  start=$(date +%s)
+  (
+    if [[ -n "$CPU" ]]; then taskset -pc "$CPU" "$BASHPID" >/dev/null; fi
+    "${SECTION_FUNCTION[$name]}"
+  ) >"$out" 2>"$out.err"
+  status=$?
+  sed "s/^/[$name] /" "$out.err" >>"$LOG"
+  seconds=$(($(date +%s) - start))
+  stamp="_Written by \`scripts/bench-all.sh\` ($mode) on $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit, \
+${CPU:+pinned to CPU $CPU, }load average $load_before before and $(load) after on $(nproc) CPUs, ${seconds} s._"
+  if ((status != 0)); then
+    failures=$((failures + 1))
+    {
+      echo "$stamp"
+      echo
+      echo "**This section failed** (exit status $status); its last log lines:"
+      echo
+      echo '```'
+      grep "^\[$name\] " "$LOG" | tail -n 12
+      echo '```'
+    } >"$out.new"
+    echo "bench-all: $name FAILED (status $status)" >&2
+  else
+    {
+      echo "$stamp"
+      echo
+      cat "$out"
+    } >"$out.new"
+  fi
+  # No trailing blank lines inside the markers.
+  sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' "$out.new" >"$out"
+  RESULT[$name]=$out
+done
+
+# --- write ---------------------------------------------------------------------------------
+if ((TO_STDOUT)); then
+  for name in "${selected[@]}"; do
+    echo "<!-- bench:$name -->"
+    cat "${RESULT[$name]}"
+    echo "<!-- /bench:$name -->"
+    echo
+  done
+else
+  page="$E2E_TMP/page.md"
+  cp "$DOC" "$page" 2>/dev/null || printf '# Performance\n' >"$page"
+  for name in "${selected[@]}"; do
+    if grep -qxF "<!-- bench:$name -->" "$page" && grep -qxF "<!-- /bench:$name -->" "$page"; then
+      awk -v begin="<!-- bench:$name -->" -v end="<!-- /bench:$name -->" -v file="${RESULT[$name]}" '
+        $0 == begin { print; while ((getline line < file) > 0) print line; skip = 1; next }
+        $0 == end { skip = 0 }
+        !skip { print }' "$page" >"$page.new" && mv "$page.new" "$page"
+    else
+      {
+        printf '\n## %s\n\n<!-- bench:%s -->\n' "$name" "$name"
+        cat "${RESULT[$name]}"
+        printf '<!-- /bench:%s -->\n' "$name"
+      } >>"$page"
+    fi
+  done
+  cp "$page" "$DOC"
+  echo "bench-all: wrote $DOC" >&2
+fi
+
+if ((failures)); then
+  echo "bench-all: $failures section(s) failed; log:" >&2
+  cat "$LOG" >&2
+  exit 1
+fi
+exit 0
