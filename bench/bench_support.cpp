@@ -109,6 +109,10 @@ std::string times(double ratio) {
   return format("%.2f x", ratio);
 }
 
+std::string median_p99(const std::vector<double>& samples_ms) {
+  return format("median %.3f ms, p99 %.3f", median(samples_ms), percentile(samples_ms, 0.99));
+}
+
 std::string thousands(long long value) {
   std::string digits = std::to_string(value < 0 ? -value : value);
   for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(std::size_t(i), ",");
@@ -154,8 +158,9 @@ class MarkdownReporter : public benchmark::BenchmarkReporter {
   }
   void Finalize() override {}
 
-  void print(const Denominator& d) const {
-    std::printf("Denominator: %s, **%s** (this run).\n\n", d.what.c_str(), ms(d.ms).c_str());
+  void print(const Denominator& d, bool measured) const {
+    std::printf("Denominator: %s, **%s**%s.\n\n", d.what.c_str(), ms(d.ms).c_str(),
+                measured ? " (this run)" : "");
     const bool aggregated = std::any_of(runs_.begin(), runs_.end(), [](const Run& r) {
       return r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
     });
@@ -195,9 +200,10 @@ int run_google_benchmarks(int argc, char** argv, double (*denominator_ms)(),
   } else {
     benchmark::RunSpecifiedBenchmarks();
   }
-  const Denominator d{denominator_what, (before + denominator_ms()) / 2};
+  const double after = denominator_ms();
+  const Denominator d{denominator_what, (before + after) / 2};
   if (markdown) {
-    reporter.print(d);
+    reporter.print(d, before != after);  // a constant (a frame) is not measured
   } else {
     std::printf("denominator: %s, %.3f ms\n", d.what.c_str(), d.ms);
   }

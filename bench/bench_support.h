@@ -37,6 +37,8 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // milliseconds), "1.4 x".
 std::string ms(double value);
 std::string times(double ratio);
+// "median 0.912 ms, p99 1.734" of samples in milliseconds.
+std::string median_p99(const std::vector<double>& samples_ms);
 // 20000 as "20,000".
 std::string thousands(long long value);
 // "met" or "**missed**".

@@ -174,18 +174,12 @@ int main(int argc, char** argv) {
                format("%d, of which %d with update + draw + present over a period", long_frames,
                       long_work),
                "", ""});
-        t.row({"update + draw",
-               format("median %.3f ms, p99 %.3f", percentile(work, 0.5), percentile(work, 0.99)),
-               "", ""});
-        t.row({"present",
-               format("median %.3f ms, p99 %.3f", percentile(present, 0.5),
-                      percentile(present, 0.99)),
-               "", ""});
+        t.row({"update + draw", bench::median_p99(work), "", ""});
+        t.row({"present", bench::median_p99(present), "", ""});
         t.row({"process CPU", format("%.2f %% of one core", cpu_share), draw ? "<= 3 %" : "",
                draw ? bench::verdict(cpu_ok) : ""});
         t.row({"this machine's wake-up lateness (plain 15 ms sleeps, before the run)",
-               format("median %.3f ms, p99 %.3f", percentile(wake, 0.5), percentile(wake, 0.99)),
-               "", ""});
+               bench::median_p99(wake), "", ""});
         t.print();
       } else {
         std::printf(

@@ -244,13 +244,8 @@ int main(int argc, char** argv) {
                format("median %.3f ms, p99 %.3f, max %.2f", percentile(intervals, 0.5), p99,
                       *std::max_element(intervals.begin(), intervals.end())),
                "p99 <= 17.5 ms", verdict(p99_ok)});
-        t.row({"update + draw (with the pilot's decisions)",
-               format("median %.3f ms, p99 %.3f", percentile(work, 0.5), percentile(work, 0.99)),
-               "", ""});
-        t.row({"present",
-               format("median %.3f ms, p99 %.3f", percentile(present, 0.5),
-                      percentile(present, 0.99)),
-               "", ""});
+        t.row({"update + draw (with the pilot's decisions)", bench::median_p99(work), "", ""});
+        t.row({"present", bench::median_p99(present), "", ""});
         t.row({"process CPU", format("%.2f %% of one core", cpu_share), "<= 4 %", verdict(cpu_ok)});
         t.row({"launch to first presented frame",
                format("%.1f ms (main entered at %.1f ms)", startup_ms,

@@ -22,6 +22,9 @@
 #   $DISPLAY  a private Xvfb started for the whole run (pid $E2E_XVFB_PID, not pinned), and the
 #             helpers of tests/e2e/lib.sh (e2e_start_game, e2e_find_window, ...)
 #   bench_ticks PID   prints the CPU time of a process so far, in clock ticks ($BENCH_HZ a second)
+#   bench_google PROGRAM REPETITIONS [ARG...]   runs a Google Benchmark program of bench/ (its
+#             main is bench::run_google_benchmarks) as a markdown table: medians of REPETITIONS
+#             in a full run, one short pass in quick mode
 # Its stderr goes to the run's log. A non-zero status marks the section failed: its tables are
 # replaced by the failure (a stale figure never stays on the page), the other sections still
 # run, and the script exits 1 at the end.
@@ -70,6 +73,16 @@ bench_section() {
   SECTION_FUNCTION[$1]=$3
 }
 bench_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+bench_google() {
+  local program=$1 repetitions=$2
+  shift 2
+  if ((QUICK)); then
+    "$program" --markdown --benchmark_min_time=0.05 "$@"
+  else
+    "$program" --markdown --benchmark_repetitions="$repetitions" \
+      --benchmark_report_aggregates_only=true "$@"
+  fi
+}
 
 for file in scripts/bench.d/*.sh; do
   # shellcheck source=/dev/null
