@@ -235,6 +235,22 @@ TEST_F(StorySession, RecordVictoryWritesTwiceInItsFrame) {
   EXPECT_EQ(watch->count(), 2);
 }
 
+TEST_F(StorySession, ScoreThatOnlyEqualsTheBestWritesNothing) {
+  // An award of 90 at combo 2 gives 104; the victory gives 5000 + 2500.
+  start(R"({"high_score": 104})");
+  game->combo = 2;
+  game->combo_timer = 100;
+  game->add_score(90, 640, 400);
+  ASSERT_EQ(game->score, 104);
+  EXPECT_EQ(watch->count(), 0);
+  EXPECT_EQ(read_file(h.profile_path()), R"({"high_score": 104})");
+
+  game->high_score = 104 + 7500;
+  end_in_victory();
+  ASSERT_EQ(game->score, game->high_score);
+  EXPECT_EQ(watch->count(), 1) << "only the end of the run writes";
+}
+
 TEST_F(StorySession, RunBelowBothStoredValuesStillWritesOnce) {
   start(R"({"high_score": 900000, "story_best": 800000})");
   game->score = 100;
