@@ -7,6 +7,7 @@
 
 #include "platform/audio.h"
 #include "platform/canvas.h"
+#include "support/sdl_events.h"
 
 namespace vellicor {
 namespace {
@@ -36,7 +37,7 @@ TEST_F(WindowTest, PresentsFramesOfAnySizeWithinBothBuffers) {
   // The window's own size, then smaller, larger, wider-but-shorter and degenerate frames.
   for (const Size s :
        {Size{64, 48}, Size{10, 10}, Size{200, 100}, Size{100, 5}, Size{1, 1}, Size{0, 0}}) {
-    SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
+    SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h);
     Canvas frame(s.w, s.h);
     frame.fill(Rgba(10, 20, 30));
     window.present(frame);
@@ -74,6 +75,48 @@ TEST_F(WindowTest, NoInputMeansNoEvents) {
   // Window events from opening the window are not ours: only quit and key-downs come through.
   EXPECT_TRUE(platform::fetch_events().empty());
   EXPECT_TRUE(platform::fetch_events().empty());
+}
+
+TEST_F(WindowTest, TheWindowCannotBeResized) {
+  Window window(32, 32, "VELLICOR TRIAL");
+  EXPECT_EQ(testing::window_resizable(), false);
+}
+
+TEST_F(WindowTest, KeyRepeatsAreDroppedAndQuitAndKeyDownsKeepTheirOrder) {
+  Window window(32, 32, "VELLICOR TRIAL");
+  platform::fetch_events();
+  const KeyCode J = keys::letter('j');
+  const KeyCode K = keys::letter('k');
+  struct Push {
+    KeyCode key;  // 0: a quit request
+    bool repeat;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Push> pushed;
+    std::vector<InputEvent> fetched;
+  };
+  const Case cases[] = {
+      {"one press", {{J, false}}, {InputEvent::key_down(J)}},
+      {"a repeat alone", {{J, true}}, {}},
+      {"a held key", {{J, false}, {J, true}, {J, true}}, {InputEvent::key_down(J)}},
+      {"repeats between presses",
+       {{J, false}, {J, true}, {K, false}, {0, false}, {K, true}},
+       {InputEvent::key_down(J), InputEvent::key_down(K), InputEvent::quit()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Push& p : c.pushed) {
+      ASSERT_TRUE(p.key == 0 ? testing::push_sdl_quit()
+                             : testing::push_sdl_key_down(p.key, p.repeat));
+    }
+    const std::vector<InputEvent> got = platform::fetch_events();
+    ASSERT_EQ(got.size(), c.fetched.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].type, c.fetched[i].type) << i;
+      EXPECT_EQ(got[i].key, c.fetched[i].key) << i;
+    }
+  }
 }
 
 }  // namespace

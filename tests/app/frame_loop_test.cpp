@@ -1,0 +1,79 @@
+// The frame loop itself, VellicorApp::run, in a window of SDL's dummy video driver, ended by quit
+// requests put into SDL's queue: what the last frame still does, and the pace of the frames.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "app/vellicor_app.h"
+#include "core/playfield.h"
+#include "platform/frame_clock.h"
+#include "platform/window.h"
+#include "support/headless.h"
+#include "support/sdl_events.h"
+
+namespace vellicor {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing::HeadlessApp;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class FrameLoop : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(platform::init()); }
+  static void TearDownTestSuite() { platform::shutdown(); }
+  void SetUp() override {
+    ASSERT_TRUE(window.usable());
+    platform::fetch_events();  // whatever opening the window queued
+  }
+
+  Window window{WIDTH, HEIGHT, "VELLICOR TRIAL"};
+  FrameClock clock{FPS};
+  HeadlessApp h;
+};
+
+TEST_F(FrameLoop, TheQuitFrameIsStillDrawnPresentedAndPaced) {
+  h.app->draw();  // the title backdrop is made: the frame under test is an ordinary one
+  clock.tick();   // the schedule starts: the next frame is due a period from here
+  const Clock::time_point scheduled = Clock::now();
+  const int drawn = h.app->tick;
+  // A key that would leave the title, and the quit request that wins over it.
+  ASSERT_TRUE(testing::push_sdl_key_down(keys::letter('a'), false));
+  ASSERT_TRUE(testing::push_sdl_quit());
+  h.app->run(window, clock);
+  const double elapsed = seconds_since(scheduled);
+
+  EXPECT_EQ(h.app->scene, Scene::title);
+  EXPECT_EQ(h.app->tick, drawn + 1) << "the quit frame was not drawn";
+  for (const auto& [x, y] : {std::pair{640, 360}, std::pair{10, 10}, std::pair{1270, 700}}) {
+    const Rgba drawn_pixel = h.screen.get(x, y);
+    EXPECT_EQ(testing::framebuffer_pixel(x, y), (Rgb{drawn_pixel.r, drawn_pixel.g, drawn_pixel.b}))
+        << "the quit frame was not presented at " << x << "," << y;
+  }
+  // A frame never leaves before its deadline, however quickly it was drawn.
+  EXPECT_GE(elapsed, 0.99 / FPS) << "the quit frame was not paced";
+}
+
+TEST_F(FrameLoop, RunsAtMostSixtyFramesASecond) {
+  const int drawn = h.app->tick;
+  const Clock::time_point start = Clock::now();
+  std::thread quitter([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    testing::push_sdl_quit();  // SDL's queue takes events from any thread
+  });
+  h.app->run(window, clock);
+  const double elapsed = seconds_since(start);
+  quitter.join();
+  const int frames = h.app->tick - drawn;
+  // The first frame is not waited for; every later one is, by a full period at least.
+  EXPECT_LE(frames, 1 + static_cast<int>(elapsed * FPS + 0.5)) << "in " << elapsed << " s";
+  EXPECT_GE(frames, 2);
+}
+
+}  // namespace
+}  // namespace vellicor
