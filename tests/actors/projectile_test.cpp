@@ -217,5 +217,22 @@ TEST(ActorsOnBadPositions, DrawNothingHitNothingAndStillExpire) {
   }
 }
 
+TEST(LaserBeamCollides, DiagonalBeamHitsUpToTheCornersOfTheGrownSquare) {
+  // At 45 degrees from (500, 100) the centre line runs through (x, x - 400). A ship centred at
+  // x 700 has its 10 x 10 box from x 695; grown by 18 on every side, the square spans x 677 ..
+  // 722. The line touches its bottom-left corner pixel for a ship at y 255 and its top-right one
+  // at y 345, the last rows it reaches.
+  auto boss = std::make_shared<StillEnemy>(500.0, 100.0);
+  LaserBeam beam(boss, 45.0, 18, 30, 22);
+  beam.timer = 5;  // late in the active phase: drawn at 5 px, hits with the full margin
+  struct Case {
+    double ship_y;
+    bool hit;
+  } cases[] = {{300.0, true}, {255.0, true}, {254.0, false}, {345.0, true}, {346.0, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(beam.collides(ship_rect(700.0, c.ship_y)), c.hit) << "ship y " << c.ship_y;
+  }
+}
+
 }  // namespace
 }  // namespace vellicor

@@ -220,5 +220,28 @@ TEST(LaserRender, WarningLineThenThreeLinesNarrowingWithTheTimer) {
   }
 }
 
+TEST_F(ShipRender, BodyBlinksForSeventyFramesAfterAHit) {
+  // A still bullet on the ship strikes in the frame step (frame M); drawn after each frame.
+  game.enemy_projectiles.emplace_back(ship.x, ship.y, 0.0, 0.0, 4, 1, Team::enemy,
+                                      Rgb{255, 90, 90});
+  // Hidden on the hit frame and the next, then three shown, three hidden, ...
+  const bool first[] = {false, false, true, true, true, false, false, false, true, true, true};
+  for (int f = 0; f <= 72; ++f) {
+    game.frame_with({});
+    if (f == 0) {
+      ASSERT_EQ(ship.hp, 11);
+    }
+    redraw();
+    bool want = true;  // invulnerable no more from M + 70
+    if (f < static_cast<int>(sizeof first)) {
+      want = first[f];
+    } else if (f >= 64 && f < 70) {
+      want = f < 65 || f > 67;  // the last blink: hidden M + 65 .. 67
+    }
+    if (f >= 11 && f < 64) continue;
+    EXPECT_EQ(hull_pixel() == BODY, want) << "frame M + " << f << ", invuln " << ship.invuln;
+  }
+}
+
 }  // namespace
 }  // namespace vellicor

@@ -276,5 +276,18 @@ TEST_F(Hud, VictoryMessageIsDrawn) {
   EXPECT_GT(count_in_rect(screen, {400, 392, 480, 32}, {245, 245, 255}), 0);  // Press J
 }
 
+TEST_F(Hud, WaveBannerIsDrawnOn120ConsecutiveFramesFromTheWaveStart) {
+  const IRect banner_area{PLAYFIELD_LEFT + 4, 30, PLAYFIELD_WIDTH - 8, 60};
+  const Rgb banner{245, 250, 255};
+  while (game().wave_index < 0) game().update();
+  ASSERT_EQ(game().banner_text, "01/10");
+  game().player.invuln = 1 << 20;  // the first wave may not end the run meanwhile
+  for (int f = 0; f <= 120; ++f) {
+    if (f > 0) game().update();
+    EXPECT_EQ(count_in_rect(drawn(), banner_area, banner) > 0, f < 120)
+        << "frame " << f << " of the wave, banner timer " << game().banner_timer;
+  }
+}
+
 }  // namespace
 }  // namespace vellicor

@@ -377,5 +377,59 @@ TEST_F(Scoring, ReflectedBulletNeverHarmsTheShipNorIsParriedAgain) {
   EXPECT_EQ(game.score, 0);
 }
 
+TEST_F(Scoring, WhileTheParryCoolsABulletStrikesAndTheCooldownBecomes16) {
+  // Cooling after a window (34, counted down to 30), with the recast still running.
+  game.player.parry_cooldown = 30;
+  game.player.parry_recast = 10;
+  Projectile& near = bullet_at(20);  // inside the parry circle, outside the strike circle
+  game.handle_collisions();
+  EXPECT_TRUE(near.alive);
+  EXPECT_EQ(near.team, Team::enemy) << "no window open: nothing is parried";
+  Projectile& on = bullet_at(3);
+  game.handle_collisions();
+  EXPECT_FALSE(on.alive);
+  EXPECT_EQ(game.player.hp, 11);
+  EXPECT_EQ(game.player.parry_cooldown, 16) << "a hit sets the cooldown, even a shorter one";
+  EXPECT_EQ(game.player.parry_recast, 10);
+}
+
+TEST_F(Scoring, LaserOfADestroyedBossIsStillParriedWithTheFullReward) {
+  auto owner = std::make_shared<Dummy>(0, 0, 48, 84, 3000);
+  owner->hp = 0;
+  owner->alive = false;  // destroyed; its beam burns on from where it fell
+  LaserBeam& beam = beam_through_ship(owner);
+  open_window();
+  game.handle_collisions();
+  EXPECT_TRUE(beam.parried);
+  EXPECT_FALSE(beam.alive);
+  EXPECT_EQ(game.score, 588);
+  EXPECT_EQ(game.combo, 5);
+  EXPECT_EQ(game.parry_chain, 2);
+  EXPECT_EQ(text_strings(), (std::vector<std::string>{"LASER PARRY"}));
+  EXPECT_EQ(game.player.hp, 12);
+  EXPECT_EQ(owner->stun, 110);
+  EXPECT_EQ(owner->hp, -8);
+}
+
+TEST_F(Scoring, TwoBeamsThroughTheShipAreBothParriedInOnePass) {
+  auto owner = std::make_shared<Dummy>(0, 0, 48, 84, 3000);
+  LaserBeam& first = beam_through_ship(owner);
+  game.lasers.push_back(first);  // the pair's second beam on the same line
+  open_window();
+  game.handle_collisions();
+  for (const LaserBeam& beam : game.lasers) {
+    EXPECT_TRUE(beam.parried);
+    EXPECT_FALSE(beam.alive);
+  }
+  EXPECT_EQ(game.combo, 10);
+  EXPECT_EQ(game.parry_chain, 4);
+  EXPECT_EQ(game.score, 588 + 756);  // 420 x 1.40, then 420 x 1.80
+  EXPECT_EQ(text_strings(), (std::vector<std::string>{"LASER PARRY", "LASER PARRY"}));
+  EXPECT_EQ(game.player.parry_timer, 6 + 2 * 5);
+  EXPECT_EQ(game.player.hp, 12);
+  EXPECT_EQ(owner->stun, 110);
+  EXPECT_EQ(owner->hp, 84 - 16);
+}
+
 }  // namespace
 }  // namespace vellicor::testing

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "support/headless.h"
 
 namespace vellicor {
@@ -328,6 +330,53 @@ TEST(VellicorGameInputs, ControlLabelNamesTheBoundKeys) {
   h.keyboard.keys = KeySnapshot{K};
   game.update_inputs();
   EXPECT_FALSE(game.control_down(game.input, Action::parry));  // an unbound action is never held
+}
+
+TEST(VellicorGameTimers, ComboSetTo240KeepsForTheNext240UpdatesAndLapsesInThe241st) {
+  Headless h;
+  CountingGame game(h, 1);
+  // As a parry leaves them in the update that raised the combo.
+  game.combo = 2;
+  game.combo_timer = 240;
+  for (int n = 1; n <= 240; ++n) {
+    game.update();
+    ASSERT_EQ(game.combo, 2) << "update " << n;
+  }
+  game.update();
+  EXPECT_EQ(game.combo, 0);
+}
+
+TEST(VellicorGameSounds, ClearSoundsAtTheBossDeathAndAgainAtTheVictory72UpdatesLater) {
+  Headless h;
+  CountingGame game(h, 1);
+  ASSERT_TRUE(game.sounds.enabled) << "needs SDL's dummy audio driver";
+  SoundBank& bank = game.sounds;
+  // Only `clear` can sound: any voice that starts is a clear.
+  for (std::optional<Sound>* other :
+       {&bank.parry, &bank.parry_success, &bank.shoot, &bank.hit, &bank.damage}) {
+    other->reset();
+  }
+  auto boss = std::make_shared<DummyEnemy>(PLAYFIELD_CENTER_X, 120.0, 0);
+  boss->is_boss = true;
+  game.waves = {[&] {
+    game.enemies.push_back(boss);
+    game.current_boss = boss;
+  }};
+  game.run_until([&] { return game.wave_index == 0; });
+  ASSERT_EQ(audio::playing(), 0);
+
+  boss->alive = false;  // destroyed in this frame's step
+  game.update();
+  EXPECT_EQ(game.current_boss, nullptr);
+  EXPECT_EQ(audio::playing(), 1) << "the clear at the boss's death";
+  for (int n = 2; n <= 72; ++n) {
+    game.update();
+    ASSERT_EQ(game.state, GameState::playing) << "update " << n;
+  }
+  EXPECT_EQ(audio::playing(), 1);
+  game.update();
+  EXPECT_EQ(game.state, GameState::victory);
+  EXPECT_EQ(audio::playing(), 2) << "the clear again at the victory";
 }
 
 }  // namespace
