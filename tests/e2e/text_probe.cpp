@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/canvas.h"
 #include "platform/font.h"
+#include "support/text_probe.h"
 
 namespace {
 
@@ -77,25 +79,13 @@ int main(int argc, char** argv) {
   if (anchor != "tl" && anchor != "c") return 2;
   const Font font = Font::load(argv[2], std::atoi(argv[3]), std::atoi(argv[4]) != 0);
   const Rgb color{std::atoi(argv[8]), std::atoi(argv[9]), std::atoi(argv[10])};
-  const Canvas layer = render_text_layer(font, argv[11], color);
-  int x0 = std::atoi(argv[6]);
-  int y0 = std::atoi(argv[7]);
-  if (anchor == "c") {  // the game's centring: halves rounded down
-    x0 -= layer.width() / 2;
-    y0 -= layer.height() / 2;
-  }
-
-  int total = 0, matched = 0;
-  for (int y = 0; y < layer.height(); ++y) {
-    for (int x = 0; x < layer.width(); ++x) {
-      if (layer.get(x, y).a != 255) continue;  // edges are blended with whatever lies below
-      ++total;
-      const int sx = x0 + x, sy = y0 + y;
-      if (sx < 0 || sy < 0 || sx >= image.w || sy >= image.h) continue;
-      const unsigned char* p = &image.rgb[(static_cast<size_t>(sy) * image.w + sx) * 3];
-      if (p[0] == color.r && p[1] == color.g && p[2] == color.b) ++matched;
-    }
-  }
-  std::printf("%d %d\n", matched, total);
-  return total > 0 && matched == total ? 0 : 1;
+  const auto pixel_at = [&image](int x, int y) -> std::optional<Rgb> {
+    if (x < 0 || y < 0 || x >= image.w || y >= image.h) return std::nullopt;
+    const unsigned char* p = &image.rgb[(static_cast<size_t>(y) * image.w + x) * 3];
+    return Rgb{p[0], p[1], p[2]};
+  };
+  const testing::TextProbe probe = testing::probe_text(
+      pixel_at, font, argv[11], color, std::atoi(argv[6]), std::atoi(argv[7]), anchor == "c");
+  std::printf("%d %d\n", probe.matched, probe.total);
+  return probe.found() ? 0 : 1;
 }
