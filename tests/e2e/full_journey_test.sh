@@ -4,7 +4,9 @@
 # a shoot key-down starts a brand-new session -> Escape -> story select showing the new best
 # score -> Escape -> title -> window close, exit status 0. profile.json beside the executable is
 # checked at every step: absent until the run writes it, exactly the run's score in the saved
-# form after the game over, untouched by Escape, by the retry and by the exit.
+# form after the game over, untouched by Escape, by the retry and by the exit. The game is started
+# from another working directory that holds a profile.json of its own: the data folder is the
+# executable's, so that file is neither read (story select shows best 0) nor written.
 # Scores are read off the screenshots by text_probe, which renders the expected digits with the
 # game's fonts and checks every fully covered pixel.
 # Usage: full_journey_test.sh VELLICOR_EXECUTABLE (WM_CLOSE and TEXT_PROBE in the environment).
@@ -80,6 +82,11 @@ expect_unchanged() {
 }
 
 e2e_start_xvfb || exit 1
+export E2E_GAME_CWD="$E2E_TMP/elsewhere"
+mkdir -p "$E2E_GAME_CWD"
+DECOY="$E2E_GAME_CWD/profile.json"
+printf '{"high_score": 4242, "story_best": 4242}' >"$DECOY"
+cp "$DECOY" "$E2E_TMP/decoy.orig"
 e2e_start_game "$1"
 PROFILE="$E2E_GAME_DIR/profile.json"
 e2e_find_window || { e2e_done; exit 1; }
@@ -202,4 +209,9 @@ e2e_differ "$story2" "$title2" || e2e_fail "Escape on story select did not reach
 e2e_close_window
 e2e_expect_exit 0 2
 expect_unchanged "at exit"
+if cmp -s "$DECOY" "$E2E_TMP/decoy.orig"; then
+  e2e_log "ok: the working directory's profile.json was left alone"
+else
+  e2e_fail "the game wrote profile.json in its working directory, not beside the executable"
+fi
 e2e_done
