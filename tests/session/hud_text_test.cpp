@@ -51,8 +51,7 @@ std::vector<Placed> with(std::vector<Placed> a, const std::vector<Placed>& b) {
 
 TEST(HudTexts, EveryStringAtItsAnchorInItsFontAndColour) {
   const Screen screens[] = {
-      {"start of a run: opening banner, grey chain",
-       [](SessionGame&) {},
+      {"start of a run: opening banner, grey chain", [](SessionGame&) {},
        with({{"sm", "HP 12/12", TL, 44, 90, TEXT},
              {"sm", "SCORE  00000000", TL, 946, 46, TEXT},
              {"sm", "HI-SCORE  00000000", TL, 946, 70, TEXT},

@@ -22,8 +22,8 @@ struct TextProbe {
 // at (x, y), or with `centred` it is centred there as the game centres texts (halves rounded
 // down).
 template <typename PixelAt>
-TextProbe probe_text(PixelAt pixel_at, const Font& font, const std::string& text, Rgb color,
-                     int x, int y, bool centred) {
+TextProbe probe_text(PixelAt pixel_at, const Font& font, const std::string& text, Rgb color, int x,
+                     int y, bool centred) {
   const Canvas layer = render_text_layer(font, text, color);
   if (centred) {
     x -= layer.width() / 2;
