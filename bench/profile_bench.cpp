@@ -4,7 +4,8 @@
 //   profile_bench [directory] [--markdown] [--quick]   (--quick: a tenth of the saves)
 //
 // Saves into `directory` (default: a fresh directory beside this executable, on the same disk
-// as the game's own profile.json). Prints medians of 1,000 saves with and without fsync, and
+// as the game's own profile.json). Prints medians of 1,000 saves with and without fsync, the
+// same saves in a folder that also holds 3,000 other files (a data folder full of replays), and
 // the worst save of a simulated 300-award record run, back to back and paced at 60 frames per
 // second.
 #include <unistd.h>
@@ -55,7 +56,7 @@ void print(const char* what, const Stats& s) {
     table.row({what, ms(s.median), ms(s.p99), ms(s.worst), times(s.worst / FRAME_MS)});
     return;
   }
-  std::printf("%-46s median %8.4f ms   p99 %8.4f ms   worst %8.4f ms\n", what, s.median, s.p99,
+  std::printf("%-50s median %8.4f ms   p99 %8.4f ms   worst %8.4f ms\n", what, s.median, s.p99,
               s.worst);
 }
 
@@ -114,6 +115,22 @@ int main(int argc, char** argv) {
         stats(time_saves(store, saves, Durability::Buffered, false)));
   print("save, Synced (fsync file + directory)",
         stats(time_saves(store, saves, Durability::Synced, false)));
+
+  {
+    // A crowded folder: a save must not cost more for the files beside the profile.
+    const fs::path crowded = dir / "crowded";
+    fs::create_directories(crowded, ec);
+    for (int i = 0; i < 3000; ++i) {
+      std::FILE* f = std::fopen((crowded / ("replay-" + std::to_string(i) + ".vrep")).c_str(), "w");
+      if (f != nullptr) std::fclose(f);
+    }
+    ProfileStore in_crowd(crowded / "profile.json");
+    in_crowd.data = store.data;
+    time_saves(in_crowd, 50, Durability::Buffered, false);
+    print("save, Buffered, beside 3,000 other files",
+          stats(time_saves(in_crowd, saves, Durability::Buffered, false)));
+    fs::remove_all(crowded, ec);
+  }
 
   std::vector<double> resolve;
   for (int i = 0; i < saves; ++i) {

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
   }
 
-  const ProfileStore first(path);
+  ProfileStore first(path);
   const std::string_view input(reinterpret_cast<const char*>(bytes), size);
   if (!(first.data == profile_from_bytes(input))) fail("file load differs from byte load");
 

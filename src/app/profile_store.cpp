@@ -1,10 +1,16 @@
 #include "app/profile_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <system_error>
 #include <utility>
+
+#include "app/runtime_paths.h"
 
 namespace vellicor {
 
@@ -133,15 +139,23 @@ std::vector<KeyCode> default_codes(const std::string& action) {
   return codes;
 }
 
-std::string read_whole_file(const std::filesystem::path& path, bool& ok) {
-  ok = false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // A directory opens on some systems and then fails on reading.
-  if (in.bad()) return {};
-  ok = true;
-  return bytes;
+// Where a save writes: the file that a chain of symbolic links ends at, when that is a regular
+// file or does not exist yet. Otherwise (a link to a device, a FIFO or a directory, a loop) the
+// path itself, which the save then replaces like any damaged profile: following a link to
+// /dev/zero would rename a file over the device.
+std::filesystem::path write_target(const std::filesystem::path& path) {
+  std::filesystem::path at = path;
+  for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit on links in a chain
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) return errno == ENOENT ? at : path;
+    if (S_ISREG(st.st_mode)) return at;
+    if (!S_ISLNK(st.st_mode)) return path;
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+    if (ec) return path;
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return path;
 }
 
 }  // namespace
@@ -213,28 +227,89 @@ std::string profile_text(const ProfileRecord& record) {
   return converted;
 }
 
+bool read_profile_file(const std::filesystem::path& path, std::string& bytes, bool* missing) {
+  bytes.clear();
+  if (missing != nullptr) *missing = false;
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (missing != nullptr) *missing = errno == ENOENT;
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<std::uintmax_t>(st.st_size) <= MAX_PROFILE_BYTES;
+  // The size is checked again while reading: the file may grow after fstat.
+  char chunk[16384];
+  while (ok) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+    } else if (n == 0) {
+      break;
+    } else if (bytes.size() + static_cast<std::size_t>(n) > MAX_PROFILE_BYTES) {
+      ok = false;
+    } else {
+      bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (!ok) bytes.clear();
+  return ok;
+}
+
 ProfileStore::ProfileStore() : ProfileStore(PROFILE_PATH) {}
-ProfileStore::ProfileStore(std::filesystem::path path) : path_(std::move(path)) {
+ProfileStore::ProfileStore(ProfileFiles files) : files_(std::move(files)) {
   data = load();
+  // Once per start rather than at every save: listing a crowded folder inside a frame costs
+  // milliseconds, and a killed save can only have happened in an earlier run.
+  const std::filesystem::path target = write_target(files_.path);
+  const std::string name = target.filename().string();
+  remove_stale_temps(target.parent_path(), [&](std::string_view base) { return base == name; });
 }
 
 ProfileRecord ProfileStore::load() const {
   try {
-    bool ok = false;
-    const std::string bytes = read_whole_file(path_, ok);
-    if (!ok) return default_profile();
-    return profile_from_bytes(bytes);
+    std::string bytes;
+    bool missing = false;
+    if (read_profile_file(files_.path, bytes, &missing)) return profile_from_bytes(bytes);
+    if (missing && !files_.seed.empty() && read_profile_file(files_.seed, bytes))
+      return profile_from_bytes(bytes);
+    return default_profile();
   } catch (...) {
     return default_profile();
   }
 }
 
-void ProfileStore::save(Durability durability) const {
+void ProfileStore::keep_bests_on_disk(const std::filesystem::path& file) {
+  if (!data.is_object()) return;
+  std::string bytes;
+  if (!read_profile_file(file, bytes)) return;
+  const ProfileRecord on_disk = profile_from_bytes(bytes);
+  for (const char* key : {"high_score", "story_best"}) {
+    const auto it = on_disk.find(key);
+    if (it == on_disk.end() || !it->is_number()) continue;
+    // Both sides converted as the session converts them: cut toward zero, not a number is 0.
+    const std::int64_t held = profile_int(on_disk, key, 0);
+    if (profile_int(data, key, 0) < held) data[key] = held;
+  }
+}
+
+void ProfileStore::save(Durability durability) {
   try {
+    const std::filesystem::path target = write_target(files_.path);
+    keep_bests_on_disk(target);
     const std::string text = profile_text(data);
-    const std::string name = path_.filename().string();
-    remove_stale_temps(path_.parent_path(), [&](std::string_view base) { return base == name; });
-    write_file_atomically(path_, text, durability);  // a failed write leaves the old file whole
+    int no_temp = 0;
+    if (write_file_atomically(target, text, durability, &no_temp)) return;
+    if (no_temp == ENOENT && files_.make_folder && target == files_.path &&
+        make_directories(target.parent_path())) {
+      if (write_file_atomically(target, text, durability, &no_temp)) return;
+    }
+    // No file can be made in the folder (shared read-only); the file itself may be writable.
+    // Otherwise a failed write leaves the old file whole; the game has no error path for it.
+    if (no_temp != 0) rewrite_in_place(target, text);
   } catch (...) {
     // Out of memory while building the text: nothing was written.
   }

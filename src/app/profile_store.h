@@ -1,11 +1,13 @@
-// The player profile: best scores, volume and key bindings, kept in profile.json beside the
-// executable, merged over the defaults on load and written back whole.
+// The player profile: best scores, volume and key bindings, kept in profile.json in the data
+// folder (app/runtime_paths.h), merged over the defaults on load and written back whole.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -29,27 +31,59 @@ ProfileRecord default_profile();
 // limit.
 constexpr int MAX_PROFILE_DEPTH = 512;
 
+// A profile file larger than this is not a profile: it gives the defaults without being read.
+// The written form of a record with every action bound to a dozen keys is under 4 KiB.
+constexpr std::size_t MAX_PROFILE_BYTES = std::size_t{1} << 20;
+
+// Which files a store reads and writes.
+struct ProfileFiles {
+  ProfileFiles(std::filesystem::path path_) : path(std::move(path_)) {}
+  ProfileFiles(std::filesystem::path path_, std::filesystem::path seed_, bool make_folder_)
+      : path(std::move(path_)), seed(std::move(seed_)), make_folder(make_folder_) {}
+  std::filesystem::path path;  // the profile, loaded and saved
+  std::filesystem::path seed;  // loaded instead while `path` does not exist; empty: none
+  bool make_folder = false;    // the first save makes path's missing folder (mode 0700)
+};
+
 class ProfileStore {
  public:
-  // Loads PROFILE_PATH (or `path`, for tests and tools) at once.
+  // Loads PROFILE_PATH (or `files`, for the game's own location, tests and tools) at once, and
+  // removes the temporary files that saves killed in earlier runs left beside it.
   ProfileStore();
-  explicit ProfileStore(std::filesystem::path path);
+  ProfileStore(ProfileFiles files);
 
+  // Reads only a regular file of at most MAX_PROFILE_BYTES, without blocking: a FIFO, a device,
+  // a directory or a larger file give the defaults like a damaged one.
   ProfileRecord load() const;
-  // Rewrites the whole file (through a temporary file renamed over it). A failed write leaves
-  // the old file as it was; the game has no error path for it. Also removes temporary files
-  // that a killed earlier save left behind.
-  void save(Durability durability = Durability::Buffered) const;
+  // Rewrites the whole file. A symbolic link is followed: the file it points to is rewritten
+  // and the link stays. The file's permission bits stay as they were.
+  // - Normally through a temporary file beside it, renamed over it: a failed or killed save
+  //   leaves the old file whole. The game has no error path for a failed write.
+  // - Where no file can be made in its folder but the file itself can be written (a folder
+  //   shared read-only, a file shared writable), the file is rewritten in place and synced.
+  // Never writes a "high_score" or "story_best" below the one the file holds at that moment
+  // (another copy of the game may have raised it since this record was read): `data` takes the
+  // file's value, as an integer, before the write.
+  void save(Durability durability = Durability::Buffered);
   NamedBindings bindings_to_keycodes() const;
   std::vector<KeyCode> action_keycodes(const std::string& action) const;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return files_.path; }
 
   ProfileRecord data;
 
  private:
-  std::filesystem::path path_;
+  // Raises data's "high_score" and "story_best" to the values `file` holds now, if higher.
+  void keep_bests_on_disk(const std::filesystem::path& file);
+
+  ProfileFiles files_;
 };
+
+// The whole of a regular file of at most MAX_PROFILE_BYTES, opened without blocking; false for
+// anything else (missing, unreadable, a FIFO, a device, a directory, too large). `missing` is
+// set when there is no file at all.
+bool read_profile_file(const std::filesystem::path& path, std::string& bytes,
+                       bool* missing = nullptr);
 
 // The record that a profile file's bytes give: the file merged over the defaults, or the
 // defaults alone when the bytes are not a profile (BOM, invalid UTF-8, not JSON, too deep, top

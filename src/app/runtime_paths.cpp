@@ -1,8 +1,48 @@
 #include "app/runtime_paths.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 namespace vellicor {
+
+namespace {
+
+constexpr const char* PROFILE_NAME = "profile.json";
+
+// Can this process make files in `dir`? access() asks with the real ids, which are this game's
+// (it is never set-uid), and answers false on a read-only mount too.
+bool writable_dir(const std::filesystem::path& dir) {
+  return ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+bool writable_regular_file(const std::filesystem::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), W_OK) == 0;
+}
+
+bool entry_exists(const std::filesystem::path& file) {
+  struct stat st {};
+  return ::lstat(file.c_str(), &st) == 0;
+}
+
+std::filesystem::path home_from_passwd() {
+  // getpwuid_r: nothing else in the program looks users up, but a fixed buffer keeps this safe.
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr ||
+      found->pw_dir == nullptr) {
+    return {};
+  }
+  return found->pw_dir;
+}
+
+}  // namespace
 
 std::filesystem::path app_base_dir() {
   // /proc/self/exe is the running executable with every symbolic link resolved.
@@ -17,6 +57,56 @@ std::filesystem::path app_base_dir() {
 
 std::filesystem::path app_data_path(const std::string& filename) {
   return app_base_dir() / filename;
+}
+
+DataLocation locate_data(const std::filesystem::path& exe_dir, const char* xdg_data_home,
+                         const char* home) {
+  const std::filesystem::path beside = exe_dir / PROFILE_NAME;
+  if (writable_dir(exe_dir)) return {exe_dir, beside, {}, false};
+
+  // The base directory specification: a relative value is invalid and ignored.
+  std::filesystem::path base;
+  if (xdg_data_home != nullptr && xdg_data_home[0] == '/') {
+    base = xdg_data_home;
+  } else if (home != nullptr && home[0] == '/') {
+    base = std::filesystem::path(home) / ".local" / "share";
+  } else {
+    return {exe_dir, beside, {}, false};
+  }
+  DataLocation location{base / "vellicor", base / "vellicor" / PROFILE_NAME, {}, true};
+  if (writable_regular_file(beside)) {
+    location.profile = beside;
+  } else if (entry_exists(beside)) {
+    location.seed = beside;
+  }
+  return location;
+}
+
+const DataLocation& data_location() {
+  static const DataLocation location = [] {
+    const char* home = std::getenv("HOME");
+    std::string from_passwd;
+    if (home == nullptr || home[0] == '\0') {
+      from_passwd = home_from_passwd().string();
+      home = from_passwd.c_str();
+    }
+    return locate_data(app_base_dir(), std::getenv("XDG_DATA_HOME"), home);
+  }();
+  return location;
+}
+
+std::filesystem::path data_dir() {
+  return data_location().dir;
+}
+
+bool make_directories(const std::filesystem::path& dir) {
+  std::filesystem::path at;
+  for (const std::filesystem::path& part : dir) {
+    at /= part;
+    if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  std::error_code error;
+  return std::filesystem::is_directory(dir, error);
 }
 
 }  // namespace vellicor

@@ -1,4 +1,5 @@
-// Where data files live: the directory of the running executable.
+// Where data files live: beside the executable where the program can write there (a build
+// folder, a portable copy), otherwise in the user's data folder ($XDG_DATA_HOME/vellicor).
 #pragma once
 
 #include <filesystem>
@@ -10,5 +11,42 @@ namespace vellicor {
 std::filesystem::path app_base_dir();
 // A file in that directory.
 std::filesystem::path app_data_path(const std::string& filename);
+
+// Where the program keeps what it writes.
+struct DataLocation {
+  // The data folder: replays/ goes here, and profile.json unless `profile` says otherwise.
+  std::filesystem::path dir;
+  // The profile the game loads and saves.
+  std::filesystem::path profile;
+  // A profile read in its place while `profile` does not exist yet: a profile.json beside an
+  // executable whose folder cannot be written, so that the first save carries it over. Empty
+  // when there is none.
+  std::filesystem::path seed;
+  // `dir` may not exist yet; it is made, mode 0700, when something is first written into it.
+  bool dir_made_on_write = false;
+};
+
+// The rules, from the executable's folder and the environment's XDG_DATA_HOME and HOME (null or
+// empty when unset):
+// - the executable's folder can be written: everything lives there;
+// - otherwise the data folder is $XDG_DATA_HOME/vellicor, or ~/.local/share/vellicor when that
+//   variable is unset, empty or relative;
+//   - a profile.json beside the executable that this user can write stays the profile (an
+//     administrator shared it), rewritten in place;
+//   - a profile.json beside the executable that cannot be written is read while the data
+//     folder has none of its own;
+// - no home either: the executable's folder (saves then fail, as for any unwritable folder).
+DataLocation locate_data(const std::filesystem::path& exe_dir, const char* xdg_data_home,
+                         const char* home);
+
+// locate_data for this process, worked out on the first call (at start-up, before the platform
+// starts) and the same for the rest of the run. HOME falls back to the password database.
+const DataLocation& data_location();
+// The data folder of this process (data_location().dir); may not exist until first written.
+std::filesystem::path data_dir();
+
+// Makes `dir` and its missing parents, each new one with mode 0700 (the XDG rule for data
+// folders). True when `dir` is a directory afterwards.
+bool make_directories(const std::filesystem::path& dir);
 
 }  // namespace vellicor

@@ -11,14 +11,20 @@
 namespace vellicor {
 
 // Worked out once, when the program starts, before the platform is initialised.
-const std::filesystem::path PROFILE_PATH = app_data_path("profile.json");
+const std::filesystem::path PROFILE_PATH = data_location().profile;
+
+ProfileFiles game_profile_files() {
+  const DataLocation& location = data_location();
+  return {location.profile, location.seed,
+          location.dir_made_on_write && location.profile.parent_path() == location.dir};
+}
 
 VellicorApp::VellicorApp(Canvas& screen_, InputSource& input_, Random& rng_,
-                         std::filesystem::path profile_path)
+                         ProfileFiles profile_files)
     : screen(screen_),
       input(input_),
       rng(rng_),
-      profile(std::move(profile_path)),
+      profile(std::move(profile_files)),
       font_sm(Font::load("yu gothic ui", 22, false)),
       font_md(Font::load("yu gothic ui", 32, true)),
       font_lg(Font::load("yu gothic ui", 56, true)),

@@ -23,6 +23,10 @@ class FrameClock;
 
 constexpr const char* STORY_LABEL = "Story 1 / Blue";
 
+// The game's own profile: PROFILE_PATH, with the seed and the folder rule of its data location
+// (app/runtime_paths.h).
+ProfileFiles game_profile_files();
+
 // The screen the application shows. A session exists only in `session` (and not always there:
 // Escape drops it).
 enum class Scene { title, story_select, session };
@@ -31,7 +35,7 @@ class VellicorApp {
  public:
   // `input` is what every session plays from (the live keyboard and pads; a replay's record).
   VellicorApp(Canvas& screen, InputSource& input, Random& rng,
-              std::filesystem::path profile_path = PROFILE_PATH);
+              ProfileFiles profile_files = game_profile_files());
 
   // The frame loop until a quit request: events, update, draw, present, pace.
   void run(Window& window, FrameClock& clock);

@@ -47,11 +47,14 @@ bool sync_directory(const std::filesystem::path& dir) {
 }  // namespace
 
 bool write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
-                           Durability durability) {
+                           Durability durability, int* no_temp) {
   std::string temp;
+  if (no_temp != nullptr) *no_temp = 0;
   try {
     const std::filesystem::path dir = path.parent_path();
     const std::string name = path.filename().string();
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // A unique name in the same directory. O_EXCL: two writers in one process, or a name left
     // from before, never share a file.
     int fd = -1;
@@ -64,11 +67,14 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view b
       if (fd >= 0) {
         temp = candidate;
       } else if (errno != EEXIST) {
+        if (no_temp != nullptr) *no_temp = errno;
         return false;  // directory not writable, or gone: nothing was created
       }
     }
     if (fd < 0) return false;
 
+    // A file kept private stays so; a failure here costs the bits, not the write.
+    if (replacing) ::fchmod(fd, old.st_mode & 07777);
     bool ok = write_all(fd, bytes);
     if (ok && durability == Durability::Synced) ok = ::fsync(fd) == 0;
     // close reports delayed write errors on some file systems.
@@ -85,6 +91,26 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view b
     if (!temp.empty()) ::unlink(temp.c_str());
     return false;
   }
+}
+
+bool rewrite_in_place(const std::filesystem::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) {
+    try {
+      std::string padded(bytes);
+      if (static_cast<std::uintmax_t>(st.st_size) > padded.size())
+        padded.append(static_cast<std::size_t>(st.st_size) - padded.size(), ' ');
+      ok = write_all(fd, padded) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+           ::fsync(fd) == 0;
+    } catch (...) {
+      ok = false;  // out of memory for the padded copy: nothing was written
+    }
+  }
+  if (::close(fd) != 0) ok = false;
+  return ok;
 }
 
 void remove_stale_temps(const std::filesystem::path& dir,

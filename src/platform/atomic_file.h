@@ -22,11 +22,21 @@ enum class Durability {
 };
 
 // Makes `bytes` the whole content of `path`: a temporary file "<name>.tmp-<pid>-<n>" in the
-// same directory (so the rename stays on one file system), renamed over `path`. False when
-// anything failed (directory not writable, disk full); the old file is then as it was and no
-// temporary file is left behind.
+// same directory (so the rename stays on one file system), renamed over `path`. The new file
+// keeps the permission bits of the one it replaces. False when anything failed (directory not
+// writable, disk full); the old file is then as it was and no temporary file is left behind.
+// `no_temp`, when given, is set to the errno of a temporary file that could not be made (the
+// folder is missing, or cannot be written), 0 otherwise.
 bool write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
-                           Durability durability);
+                           Durability durability, int* no_temp = nullptr);
+
+// Makes `bytes` the whole content of the existing regular file `path` by writing through it,
+// for a folder where no temporary file can be made but the file itself can be written. Padded
+// with spaces to the old length, written in one go and only then cut to length, so a kill at any
+// moment leaves the old text, the new one, or the new one followed by spaces (text formats that
+// allow trailing blanks, like JSON, read that as the new one); always synced, since no rename
+// protects it. False when `path` is not a writable regular file or the write failed.
+bool rewrite_in_place(const std::filesystem::path& path, std::string_view bytes);
 
 // Removes the temporary files "<base>.tmp-<pid>-<n>" in `dir` that a write killed before its
 // rename left behind, for every <base> that `is_ours` accepts: one whose process is gone, or

@@ -34,13 +34,16 @@ TEST(ProfileKill, KilledSavesNeverLeaveADamagedFile) {
   testing::TempDir dir;
   const fs::path path = dir.file("profile.json");
 
-  // Records of different lengths, so a torn or mixed write could not pass for one of them.
+  // Records of different lengths, so a torn or mixed write could not pass for one of them. The
+  // same bests in all: a save never writes a best below the file's, so lower ones would be
+  // raised and the file would hold a record that was never given.
   std::vector<ProfileRecord> records;
   std::vector<std::string> texts;
   for (int k = 0; k < 6; ++k) {
     ProfileRecord r = default_profile();
-    r["high_score"] = 1000 + k;
-    r["story_best"] = k;
+    r["high_score"] = 1005;
+    r["story_best"] = 5;
+    r["volume"] = k / 8.0;
     r["controls"]["pad"] = ProfileRecord::array();
     for (int i = 0; i < k * 40; ++i) r["controls"]["pad"].push_back("key " + std::to_string(i));
     texts.push_back(profile_text(r));
@@ -77,6 +80,12 @@ TEST(ProfileKill, KilledSavesNeverLeaveADamagedFile) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "trial " << trial;
 
+    // At most the killed save's own temporary file: the next start sweeps it (counted before
+    // the ProfileStore below starts, which sweeps).
+    const int temps = temp_files(dir.path());
+    ASSERT_LE(temps, 1) << "trial " << trial;
+    killed_mid_save += temps;
+
     // Until a first save completes there is no file; once there is one, it stays.
     if (!fs::exists(path)) {
       ASSERT_FALSE(file_seen) << "trial " << trial << ": profile.json vanished";
@@ -88,15 +97,11 @@ TEST(ProfileKill, KilledSavesNeverLeaveADamagedFile) {
           << bytes;
       EXPECT_EQ(ProfileStore(path).data, ProfileRecord::parse(bytes));
     }
-    // At most the killed save's own temporary file: the next save sweeps it.
-    const int temps = temp_files(dir.path());
-    ASSERT_LE(temps, 1) << "trial " << trial;
-    killed_mid_save += temps;
   }
   // The kills did land inside saves, between the temporary file's creation and its rename.
   EXPECT_GT(killed_mid_save, 0);
 
-  ProfileStore(path).save(Durability::Buffered);
+  const ProfileStore next_start(path);
   EXPECT_EQ(temp_files(dir.path()), 0);
 }
 

@@ -309,6 +309,53 @@ TEST_F(StorySession, GameOverWithShootHeldResetsTheSameSession) {
   EXPECT_EQ(game->banner_text, "01/10");
 }
 
+// Grazes raise the score but not the session's high score; a restart in place keeps that stale
+// high score, so the next run's first award passes it long before the stored best.
+TEST_F(StorySession, ARestartInPlaceNeverLowersTheStoredBests) {
+  start();
+  game->score = 750;  // graze-only: no award lifted high_score
+  end_in_gameover();
+  ASSERT_EQ(file_json()["high_score"], 750);
+  ASSERT_EQ(game->high_score, 0);
+  h.keyboard.keys.press(keys::letter('j'));
+  game->update();
+  ASSERT_EQ(game->state, GameState::playing);
+  h.keyboard.keys.release(keys::letter('j'));
+
+  game->add_score(80, 640, 300, "PARRY");  // 80 > the stale high score 0: a save
+  EXPECT_EQ(watch->count(), 2);
+  EXPECT_EQ(file_json()["high_score"], 750);
+  EXPECT_EQ(file_json()["story_best"], 750);
+  EXPECT_EQ(profile->data["high_score"], 750);
+  end_in_gameover();
+  EXPECT_EQ(file_json()["high_score"], 750);
+  EXPECT_EQ(file_json()["story_best"], 750);
+}
+
+// Two copies of the game on one profile: each read it at its start; the one that ends later
+// with less must not overwrite the other's record.
+TEST_F(StorySession, TwoCopiesOnOneProfileKeepTheHigherBests) {
+  start();
+  ProfileStore other_profile(h.profile_path());
+  Headless other_platform;
+  SessionGame other(other_platform.screen, other_platform.input, other_platform.rng, other_profile);
+
+  game->score = 20545;
+  end_in_gameover();
+  ASSERT_EQ(file_json()["high_score"], 20545);
+
+  other.add_score(700, 640, 300, "");  // passes its own high score 0: a save
+  EXPECT_EQ(file_json()["high_score"], 20545);
+  other.score = 765;
+  other.player.hp = 0;
+  other.update();
+  ASSERT_TRUE(other.finished);
+  EXPECT_EQ(file_json()["high_score"], 20545);
+  EXPECT_EQ(file_json()["story_best"], 20545);
+  EXPECT_EQ(other_profile.data["story_best"], 20545);
+  EXPECT_EQ(watch->count(), 3);
+}
+
 TEST_F(StorySession, DroppingASessionWritesNothing) {
   start();
   for (int i = 0; i < 60; ++i) game->update();

@@ -1,9 +1,12 @@
 #include "support/headless.h"
 
 #include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vellicor::testing {
@@ -19,6 +22,30 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+bool as_ordinary_user(const std::function<bool()>& body) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    if (::geteuid() == 0) {
+      // Groups first, then the group, then the user: after setuid nothing else may change.
+      if (::setgroups(0, nullptr) != 0 || ::setgid(ORDINARY_UID) != 0 ||
+          ::setuid(ORDINARY_UID) != 0) {
+        ::_exit(3);
+      }
+    }
+    bool ok = false;
+    try {
+      ok = body();
+    } catch (...) {
+    }
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::string read_file(const std::filesystem::path& path) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -79,6 +80,13 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Runs `body` in a child process as an ordinary user, for what root's privileges would hide
+// (folders it cannot write): as "nobody" (uid and gid 65534, no other groups) when the tests run
+// as root, as CI does, otherwise as the user running them. True when the child ended normally
+// and `body` returned true; `body` says why on stderr when it returns false.
+bool as_ordinary_user(const std::function<bool()>& body);
+constexpr unsigned ORDINARY_UID = 65534;
 
 // Reads a whole file as bytes ("" when missing).
 std::string read_file(const std::filesystem::path& path);
