@@ -19,10 +19,7 @@ namespace vellicor {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::as_ordinary_user;
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using namespace testing;  // the headless fixtures: TempDir, as_ordinary_user, read_file, ...
 
 bool check(bool ok, const std::string& what) {
   if (!ok) std::fprintf(stderr, "not as expected: %s\n", what.c_str());
@@ -55,9 +52,9 @@ TEST(DataLocation, BesideTheExecutableWhereWritableElseTheUsersDataFolder) {
   write_file(seeded / "profile.json", "{}");
   fs::permissions(seeded / "profile.json", fs::perms(0444));
   for (const fs::path& d : {games, shared, seeded}) fs::permissions(d, fs::perms(0555));
-  ASSERT_EQ(::chown(own.c_str(), ::geteuid() == 0 ? testing::ORDINARY_UID : ::geteuid(),
-                    static_cast<gid_t>(-1)),
-            0);
+  ASSERT_EQ(
+      ::chown(own.c_str(), ::geteuid() == 0 ? ORDINARY_UID : ::geteuid(), static_cast<gid_t>(-1)),
+      0);
 
   const fs::path xdg = "/home/player/.data";
   const fs::path home_data = "/home/player/.local/share/vellicor";
@@ -138,9 +135,9 @@ TEST(DataLocation, AnInstalledGameKeepsItsProfileInTheDataFolder) {
   seed["controls"]["shoot"] = ProfileRecord::array({"space"});
   write_file(games / "profile.json", profile_text(seed));
   fs::permissions(games, fs::perms(0555));
-  ASSERT_EQ(::chown(home.c_str(), ::geteuid() == 0 ? testing::ORDINARY_UID : ::geteuid(),
-                    static_cast<gid_t>(-1)),
-            0);
+  ASSERT_EQ(
+      ::chown(home.c_str(), ::geteuid() == 0 ? ORDINARY_UID : ::geteuid(), static_cast<gid_t>(-1)),
+      0);
   const fs::path folder = home / ".local" / "share" / "vellicor";
 
   EXPECT_TRUE(as_ordinary_user([&] {
