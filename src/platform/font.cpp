@@ -168,6 +168,25 @@ class Registry {
     return false;
   }
 
+  // The fixed-width spacing (FC_MONO, FC_DUAL or FC_CHARCELL) that fontconfig's configuration
+  // gives a family it knows: a spacing set on the substituted pattern, or FC_MONO when its
+  // aliases lead to the generic "monospace" (as "Consolas" does). -1 for a family of no known
+  // fixed spacing: proportional faces carry no spacing, so for them nothing can be compared.
+  static int requested_spacing(FcPattern* substituted) {
+    int spacing = -1;
+    if (FcPatternGetInteger(substituted, FC_SPACING, 0, &spacing) == FcResultMatch &&
+        spacing != FC_PROPORTIONAL) {
+      return spacing;
+    }
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(substituted, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+      if (name != nullptr && fold_name(reinterpret_cast<const char*>(name)) == "monospace") {
+        return FC_MONO;
+      }
+    }
+    return -1;
+  }
+
   // fontconfig's best match for the pattern; an empty family asks for the default face.
   FontFile match(const std::string& family, bool bold, bool require_family) const {
     FontFile out;
@@ -182,13 +201,19 @@ class Registry {
     FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
+    const int wanted_spacing = requested_spacing(pat);
     FcResult result = FcResultNoMatch;
     FcPattern* m = FcFontMatch(nullptr, pat, &result);
     FcPatternDestroy(pat);
     if (m == nullptr) return out;
-    // fontconfig always answers with something; an alias (e.g. a metric-compatible face for a
-    // Windows family) is not the family itself, and then the default face is wanted instead.
-    if (!require_family || family_matches(m, family)) {
+    // fontconfig always answers with something. The family itself is taken; so is a stand-in
+    // of the family's own fixed spacing (a monospace face for "consolas": columns of digits
+    // stay aligned), which is closer than the proportional default. Any other stand-in (e.g. a
+    // proportional face for "yu gothic ui") gives way to the default face.
+    int spacing = -1;
+    FcPatternGetInteger(m, FC_SPACING, 0, &spacing);
+    const bool same_fixed_spacing = wanted_spacing >= 0 && spacing == wanted_spacing;
+    if (!require_family || family_matches(m, family) || same_fixed_spacing) {
       FcChar8* path = nullptr;
       FcChar8* fam = nullptr;
       int index = 0;

@@ -5,10 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 namespace vellicor {
 namespace {
+
+std::string fold(std::string name) {
+  name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
 
 bool same_pixels(const Canvas& a, const Canvas& b) {
   return a.width() == b.width() && a.height() == b.height() &&
@@ -29,7 +36,7 @@ IRect ink_box(const Canvas& c, Rgba background) {
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-TEST(Font, MissingFamiliesFallBackToTheDefaultFaceOfTheSameWeight) {
+TEST(Font, MissingFamiliesFallBackToAMonospaceStandInOrTheDefaultFaceOfTheSameWeight) {
   const Font regular_default = Font::load("", 22, false);
   const Font bold_default = Font::load("", 32, true);
   ASSERT_TRUE(regular_default.usable());
@@ -43,15 +50,24 @@ TEST(Font, MissingFamiliesFallBackToTheDefaultFaceOfTheSameWeight) {
                         {"yu gothic ui", 96, true},
                         {"consolas", 18, false},
                         {"consolas", 28, true},
-                        {"no such family at all", 20, false}};
+                        {"no such family at all", 20, false},
+                        // fontconfig answers with a serif face: proportional, so not taken.
+                        {"times new roman", 20, false}};
   for (const Case& k : cases) {
     const Font f = Font::load(k.family, k.size, k.bold);
     ASSERT_TRUE(f.usable()) << k.family;
     const TextSize s = f.measure("SCORE 00001234");
     EXPECT_GT(s.w, 0) << k.family;
     EXPECT_GT(s.h, 0) << k.family;
-    // Not installed here (a Linux box): the default face, not a look-alike substitute.
-    if (std::string(k.family) != "no such family at all" && f.family() == k.family) continue;
+    if (fold(f.family()) == fold(k.family)) continue;  // installed after all
+    if (std::string(k.family) == "consolas") {
+      // Not installed here (a Linux box): a monospace stand-in, in which every glyph is as wide
+      // as every other, rather than the proportional default face.
+      EXPECT_NE(f.family(), (k.bold ? bold_default : regular_default).family());
+      EXPECT_EQ(f.measure("iiiiiiii").w, f.measure("WWWWWWWW").w) << f.family();
+      continue;
+    }
+    // A proportional family that is missing: the default face, not a look-alike substitute.
     EXPECT_EQ(f.family(), (k.bold ? bold_default : regular_default).family()) << k.family;
   }
   // Weight and size are kept: bold is wider, a bigger size is taller.
