@@ -39,8 +39,11 @@ class FrameLoop : public ::testing::Test {
 
 TEST_F(FrameLoop, TheQuitFrameIsStillDrawnPresentedAndPaced) {
   h.app->draw();  // the title backdrop is made: the frame under test is an ordinary one
-  clock.tick();   // the schedule starts: the next frame is due a period from here
+  // The schedule starts: the next frame is due a period after this tick's own reading of the
+  // clock, which comes after `scheduled` (taken first, so a preemption in between cannot make
+  // the wait look short).
   const Clock::time_point scheduled = Clock::now();
+  clock.tick();
   const int drawn = h.app->tick;
   // A key that would leave the title, and the quit request that wins over it.
   ASSERT_TRUE(testing::push_sdl_key_down(keys::letter('a'), false));
@@ -56,7 +59,7 @@ TEST_F(FrameLoop, TheQuitFrameIsStillDrawnPresentedAndPaced) {
         << "the quit frame was not presented at " << x << "," << y;
   }
   // A frame never leaves before its deadline, however quickly it was drawn.
-  EXPECT_GE(elapsed, 0.99 / FPS) << "the quit frame was not paced";
+  EXPECT_GE(elapsed, 0.999 / FPS) << "the quit frame was not paced";
 }
 
 TEST_F(FrameLoop, RunsAtMostSixtyFramesASecond) {
