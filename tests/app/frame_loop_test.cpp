@@ -39,16 +39,20 @@ class FrameLoop : public ::testing::Test {
 
 TEST_F(FrameLoop, TheQuitFrameIsStillDrawnPresentedAndPaced) {
   h.app->draw();  // the title backdrop is made: the frame under test is an ordinary one
-  // The schedule starts: the next frame is due a period after this tick's own reading of the
-  // clock, which comes after `scheduled` (taken first, so a preemption in between cannot make
-  // the wait look short).
+  // A slow clock, so the frame under test is surely drawn well before its deadline and an
+  // unpaced frame shows: at 60 a second a title frame on a busy machine can take a whole period.
+  constexpr int SLOW_FPS = 5;
+  FrameClock slow(SLOW_FPS);
+  // The schedule starts: this first tick waits one period from its own reading of the clock,
+  // which comes after `scheduled` (taken first, so a preemption in between cannot make the waits
+  // look short); the quit frame's tick then waits for the next period's end.
   const Clock::time_point scheduled = Clock::now();
-  clock.tick();
+  slow.tick();
   const int drawn = h.app->tick;
   // A key that would leave the title, and the quit request that wins over it.
   ASSERT_TRUE(testing::push_sdl_key_down(keys::letter('a'), false));
   ASSERT_TRUE(testing::push_sdl_quit());
-  h.app->run(window, clock);
+  h.app->run(window, slow);
   const double elapsed = seconds_since(scheduled);
 
   EXPECT_EQ(h.app->scene, Scene::title);
@@ -58,8 +62,8 @@ TEST_F(FrameLoop, TheQuitFrameIsStillDrawnPresentedAndPaced) {
     EXPECT_EQ(testing::framebuffer_pixel(x, y), (Rgb{drawn_pixel.r, drawn_pixel.g, drawn_pixel.b}))
         << "the quit frame was not presented at " << x << "," << y;
   }
-  // A frame never leaves before its deadline, however quickly it was drawn.
-  EXPECT_GE(elapsed, 0.999 / FPS) << "the quit frame was not paced";
+  // A frame never leaves before its deadline, however quickly it was drawn: two periods in all.
+  EXPECT_GE(elapsed, 2 * 0.999 / SLOW_FPS) << "the quit frame was not paced";
 }
 
 TEST_F(FrameLoop, RunsAtMostSixtyFramesASecond) {
