@@ -8,11 +8,16 @@ PACKAGES=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev nlohmann-json3-dev
   fonts-dejavu-core
+  # packaging: PNG icons from the SVG (optional for a build), the .deb's Depends (dpkg-shlibdeps)
+  librsvg2-bin dpkg-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick
   libx11-dev
+  python3
+  # checks of the installed files: the .desktop entry, the AppStream metainfo, the man page
+  desktop-file-utils appstream man-db
 )
 
 missing=()

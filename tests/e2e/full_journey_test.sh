@@ -48,25 +48,6 @@ key() {
   done
 }
 
-# The file as the game saves it: two-space indent, the four keys in order, default controls, no
-# line break after the last brace.
-expected_profile() {
-  local s=$1
-  printf '{\n  "high_score": %s,\n  "story_best": %s,\n  "volume": 0.8,\n  "controls": {\n' "$s" "$s"
-  printf '    "up": [\n      "w",\n      "up"\n    ],\n'
-  printf '    "down": [\n      "s",\n      "down"\n    ],\n'
-  printf '    "left": [\n      "a",\n      "left"\n    ],\n'
-  printf '    "right": [\n      "d",\n      "right"\n    ],\n'
-  printf '    "shoot": [\n      "j"\n    ],\n'
-  printf '    "parry": [\n      "k"\n    ],\n'
-  printf '    "dash": [\n      "left shift",\n      "right shift"\n    ],\n'
-  printf '    "focus": [\n      "l"\n    ]\n  }\n}'
-}
-
-json_int() {  # json_int FILE KEY: the key's value if it is an integer, else nothing
-  python3 -c 'import json,sys; v=json.load(open(sys.argv[1])).get(sys.argv[2]); print(v if type(v) is int else "")' "$1" "$2" 2>/dev/null
-}
-
 expect_absent() {
   if [[ -e "$PROFILE" ]]; then e2e_fail "profile.json exists $1"; else e2e_log "ok: no profile.json $1"; fi
 }
@@ -127,7 +108,7 @@ while ((SECONDS - start < GAME_OVER_WITHIN)); do
   if [[ -e "$PROFILE" && -z "${EARLY_LOGGED:-}" ]]; then
     # The run may have ended between the screenshot and this look at the file: a story_best
     # set is only wrong if the game is still being played after it.
-    early_best=$(json_int "$PROFILE" story_best)
+    early_best=$(e2e_json_int "$PROFILE" story_best)
     if [[ "$early_best" != 0 ]]; then
       shot=$(e2e_screenshot playing_after_write)
       if game_over_shown "$shot"; then
@@ -157,7 +138,7 @@ if [[ ! -e "$PROFILE" ]]; then
   e2e_done
   exit 1
 fi
-SCORE=$(json_int "$PROFILE" story_best)
+SCORE=$(e2e_json_int "$PROFILE" story_best)
 e2e_log "story_best after the game over: '$SCORE'"
 if [[ -z "$SCORE" ]] || ((SCORE <= 0)); then
   e2e_fail "story_best is not a positive integer after a run that grazed for 20 s: '$SCORE'"
@@ -165,7 +146,7 @@ if [[ -z "$SCORE" ]] || ((SCORE <= 0)); then
 fi
 hud_score_shown "$over" "$SCORE" || e2e_fail "the HUD at game over does not show SCORE $SCORE"
 hud_score_shown "$over" $((SCORE + 15)) && e2e_fail "text_probe accepts a score the HUD does not show"
-expected_profile "$SCORE" >"$E2E_TMP/profile.expected"
+e2e_expected_profile "$SCORE" >"$E2E_TMP/profile.expected"
 if cmp -s "$PROFILE" "$E2E_TMP/profile.expected"; then
   e2e_log "ok: profile.json is the saved form with high_score = story_best = $SCORE"
 else

@@ -17,6 +17,8 @@
 #   e2e_expect_alive
 #   e2e_close_window                # WM_DELETE_WINDOW, as a window manager's close button
 #   e2e_expect_exit 0 1             # exits with status 0 within 1 second
+#   e2e_expected_profile 750 >want  # the default profile as saved, both bests 750
+#   e2e_json_int profile.json story_best
 #   e2e_done                        # prints the verdict; exit status 0 only if nothing failed
 #
 # Inputs (environment): WM_CLOSE, the path of the wm_close helper (CMake passes it);
@@ -259,6 +261,25 @@ e2e_expect_exit() {
   else
     e2e_fail "game still running ${2} s after the close request"
   fi
+}
+
+# e2e_expected_profile SCORE: the default profile as the game saves it, both bests at SCORE:
+# two-space indent, the four keys in order, default controls, no line break after the last brace.
+e2e_expected_profile() {
+  local s=$1
+  printf '{\n  "high_score": %s,\n  "story_best": %s,\n  "volume": 0.8,\n  "controls": {\n' "$s" "$s"
+  printf '    "up": [\n      "w",\n      "up"\n    ],\n'
+  printf '    "down": [\n      "s",\n      "down"\n    ],\n'
+  printf '    "left": [\n      "a",\n      "left"\n    ],\n'
+  printf '    "right": [\n      "d",\n      "right"\n    ],\n'
+  printf '    "shoot": [\n      "j"\n    ],\n'
+  printf '    "parry": [\n      "k"\n    ],\n'
+  printf '    "dash": [\n      "left shift",\n      "right shift"\n    ],\n'
+  printf '    "focus": [\n      "l"\n    ]\n  }\n}'
+}
+
+e2e_json_int() {  # e2e_json_int FILE KEY: the key's value if it is an integer, else nothing
+  python3 -c 'import json,sys; v=json.load(open(sys.argv[1])).get(sys.argv[2]); print(v if type(v) is int else "")' "$1" "$2" 2>/dev/null
 }
 
 e2e_done() {
