@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/canvas_kernels.h"
 
@@ -71,6 +72,43 @@ i64 isqrt(i64 v) {
 i64 disc_reach2(i64 r) {
   return r * r + r;
 }
+
+// The rows of a disc by the disc rule: row dy (|dy| <= r) covers cx - s .. cx + s with
+// s = isqrt(r * r + r - dy * dy), and no row farther out. Radii up to TABLE_RADIUS (every
+// bullet, glow, speck and particle) read a table built once; larger ones work each row out.
+class DiscRows {
+ public:
+  static constexpr int TABLE_RADIUS = 128;
+  explicit DiscRows(i64 r) : r_(r), row_(r <= TABLE_RADIUS ? table().row(int(r)) : nullptr) {}
+  // The half-width of row dy; -1 when the row misses the disc.
+  i64 half_width(i64 dy) const {
+    const i64 a = dy < 0 ? -dy : dy;
+    if (a > r_) return -1;
+    return row_ != nullptr ? row_[a] : isqrt(disc_reach2(r_) - a * a);
+  }
+
+ private:
+  struct Table {
+    Table() {
+      for (int r = 0; r <= TABLE_RADIUS; ++r) {
+        start[r] = int(widths.size());
+        for (int dy = 0; dy <= r; ++dy) {
+          widths.push_back(std::int16_t(isqrt(disc_reach2(r) - i64(dy) * dy)));
+        }
+      }
+    }
+    const std::int16_t* row(int r) const { return widths.data() + start[r]; }
+    int start[TABLE_RADIUS + 1] = {};
+    std::vector<std::int16_t> widths;
+  };
+  static const Table& table() {
+    static const Table t;
+    return t;
+  }
+
+  i64 r_;
+  const std::int16_t* row_;
+};
 
 // A double known to be within the clamp limits, as a pixel index clamped to [lo, hi].
 int to_index(double v, int lo, int hi) {
@@ -145,6 +183,7 @@ Canvas::Canvas(int width, int height)
       data_(own_.data()) {
   edge_x_.reserve(64);
   scratch_pts_.reserve(64);
+  reset_clip();
 }
 
 Canvas::Canvas(const Canvas& other)
@@ -154,9 +193,11 @@ Canvas::Canvas(const Canvas& other)
       data_(own_.data()),
       revision_(other.revision_),
       recording_(other.recording_),
-      damage_(other.damage_) {
+      damage_(other.damage_),
+      underlaid_(other.underlaid_) {
   edge_x_.reserve(64);
   scratch_pts_.reserve(64);
+  reset_clip();
 }
 
 Canvas::Canvas(Canvas&& other) noexcept
@@ -165,7 +206,8 @@ Canvas::Canvas(Canvas&& other) noexcept
       data_(nullptr),
       revision_(other.revision_),
       recording_(other.recording_),
-      damage_(std::move(other.damage_)) {
+      damage_(std::move(other.damage_)),
+      underlaid_(std::move(other.underlaid_)) {
   // A canvas drawing into external memory goes on drawing there; the moved-from one is empty.
   const bool external = other.data_ != other.own_.data();
   own_ = std::move(other.own_);
@@ -173,11 +215,36 @@ Canvas::Canvas(Canvas&& other) noexcept
   other.width_ = other.height_ = 0;
   other.own_.clear();
   other.data_ = other.own_.data();
+  other.reset_clip();
+  reset_clip();
 }
 
 void Canvas::redirect(std::uint32_t* external) {
   data_ = external != nullptr ? external : own_.data();
+  reset_clip();
   touch_all();
+}
+
+void Canvas::reset_clip() {
+  clip_x0_ = 0;
+  clip_y0_ = 0;
+  clip_x1_ = width_ - 1;
+  clip_y1_ = height_ - 1;
+}
+
+void Canvas::set_clip(IRect r) {
+  clip_x0_ = int(std::max<i64>(0, r.x));
+  clip_y0_ = int(std::max<i64>(0, r.y));
+  clip_x1_ = int(std::min<i64>(width_ - 1, i64(r.x) + std::max(0, r.w) - 1));
+  clip_y1_ = int(std::min<i64>(height_ - 1, i64(r.y) + std::max(0, r.h) - 1));
+  if (clip_x1_ < clip_x0_ || clip_y1_ < clip_y0_) {
+    clip_x0_ = clip_y0_ = 0;  // empty: nothing passes
+    clip_x1_ = clip_y1_ = -1;
+  }
+}
+
+void Canvas::clear_clip() {
+  reset_clip();
 }
 
 Canvas& Canvas::operator=(const Canvas& other) {
@@ -196,6 +263,9 @@ Canvas& Canvas::operator=(const Canvas& other) {
   revision_ = rev;
   recording_ = false;
   damage_.clear();
+  underlaid_.clear();
+  underlay_count_ = 0;
+  reset_clip();
   return *this;
 }
 
@@ -220,25 +290,70 @@ Canvas& Canvas::operator=(Canvas&& other) noexcept {
   other.width_ = other.height_ = 0;
   other.own_.clear();
   other.data_ = other.own_.data();
+  other.reset_clip();
   revision_ = rev;
   recording_ = false;
   damage_.clear();
+  underlaid_.clear();
+  underlay_count_ = 0;
+  reset_clip();
   return *this;
 }
 
 void Canvas::start_damage() {
   damage_.assign(static_cast<std::size_t>(damage_cols()) * damage_rows(), 0);
+  underlaid_.assign(damage_.size(), 0);
   recording_ = true;
+}
+
+void Canvas::add_underlay(const Canvas& source, IRect area) {
+  if (underlay_count_ >= MAX_UNDERLAYS || area.w <= 0 || area.h <= 0) return;
+  underlays_[underlay_count_++] = {&source, area};
 }
 
 void Canvas::touch_all() {
   ++revision_;
-  if (recording_) std::fill(damage_.begin(), damage_.end(), std::uint8_t{1});
+  if (!recording_) return;
+  const int cols = damage_cols();
+  for (std::size_t i = 0; i < damage_.size(); ++i) {
+    if (damage_[i] != 0) continue;
+    damage_[i] = 1;
+    if (underlay_count_ > 0) first_touch(int(i % cols), int(i / cols));
+  }
 }
 
 void Canvas::mark_damage(int y, int x0, int x1) {
-  std::uint8_t* row = damage_.data() + static_cast<std::size_t>(y / DAMAGE_TILE) * damage_cols();
-  for (int t = x0 / DAMAGE_TILE, e = x1 / DAMAGE_TILE; t <= e; ++t) row[t] = 1;
+  const int ty = y / DAMAGE_TILE;
+  std::uint8_t* row = damage_.data() + static_cast<std::size_t>(ty) * damage_cols();
+  for (int t = x0 / DAMAGE_TILE, e = x1 / DAMAGE_TILE; t <= e; ++t) {
+    if (row[t] != 0) continue;
+    row[t] = 1;
+    if (underlay_count_ > 0) first_touch(t, ty);
+  }
+}
+
+void Canvas::first_touch(int tx, int ty) {
+  const i64 tx0 = i64(tx) * DAMAGE_TILE;
+  const i64 ty0 = i64(ty) * DAMAGE_TILE;
+  const i64 tx1 = std::min<i64>(tx0 + DAMAGE_TILE, width_);
+  const i64 ty1 = std::min<i64>(ty0 + DAMAGE_TILE, height_);
+  bool any = false;
+  for (int k = 0; k < underlay_count_; ++k) {
+    const Underlay& u = underlays_[k];
+    const i64 x0 = std::max<i64>(tx0, u.area.x);
+    const i64 y0 = std::max<i64>(ty0, u.area.y);
+    const i64 x1 = std::min<i64>(tx1, i64(u.area.x) + u.area.w);
+    const i64 y1 = std::min<i64>(ty1, i64(u.area.y) + u.area.h);
+    if (x0 >= x1 || y0 >= y1) continue;
+    any = true;
+    for (i64 y = y0; y < y1; ++y) {
+      const std::uint32_t* src = u.source->data_ +
+                                 std::size_t(y - u.area.y) * std::size_t(u.source->width_) +
+                                 std::size_t(x0 - u.area.x);
+      std::copy(src, src + (x1 - x0), data_ + std::size_t(y) * width_ + std::size_t(x0));
+    }
+  }
+  if (any) underlaid_[std::size_t(ty) * damage_cols() + tx] = 1;
 }
 
 Rgba Canvas::get(int x, int y) const {
@@ -247,7 +362,7 @@ Rgba Canvas::get(int x, int y) const {
 }
 
 void Canvas::set(int x, int y, Rgba c) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (x < clip_x0_ || y < clip_y0_ || x > clip_x1_ || y > clip_y1_) return;
   touch_span(y, x, x);
   data_[static_cast<std::size_t>(y) * width_ + x] = pack(c);
 }
@@ -258,22 +373,53 @@ void Canvas::fill_span(int y, int x0, int x1, std::uint32_t packed) {
   kernels::fill(row + x0, std::size_t(x1 - x0 + 1), packed);
 }
 
-void Canvas::blend_span(int y, int x0, int x1, std::uint32_t packed) {
+void Canvas::blend_span(int y, int x0, int x1, const kernels::Source& src) {
   touch_span(y, x0, x1);
-  kernels::blend_const(data_ + static_cast<std::size_t>(y) * width_ + x0, x1 - x0 + 1, packed);
+  kernels::blend_const(data_ + static_cast<std::size_t>(y) * width_ + x0, x1 - x0 + 1, src);
+}
+
+void Canvas::copy_from(const Canvas& src, IRect from, int x, int y) {
+  if (&src == this || from.w <= 0 || from.h <= 0) return;
+  // Source rectangle within the source, then the destination within the clip.
+  i64 sx = std::max<i64>(from.x, 0);
+  i64 sy = std::max<i64>(from.y, 0);
+  i64 sx1 = std::min<i64>(i64(from.x) + from.w, src.width_);
+  i64 sy1 = std::min<i64>(i64(from.y) + from.h, src.height_);
+  i64 dx = i64(x) + (sx - from.x);
+  i64 dy = i64(y) + (sy - from.y);
+  if (dx < clip_x0_) {
+    sx += clip_x0_ - dx;
+    dx = clip_x0_;
+  }
+  if (dy < clip_y0_) {
+    sy += clip_y0_ - dy;
+    dy = clip_y0_;
+  }
+  const i64 w = std::min(sx1 - sx, i64(clip_x1_) + 1 - dx);
+  const i64 h = std::min(sy1 - sy, i64(clip_y1_) + 1 - dy);
+  if (w <= 0 || h <= 0) return;
+  for (i64 j = 0; j < h; ++j) {
+    touch_span(int(dy + j), int(dx), int(dx + w - 1));
+    const std::uint32_t* s = src.data_ + std::size_t(sy + j) * src.width_ + std::size_t(sx);
+    std::copy(s, s + w, data_ + std::size_t(dy + j) * width_ + std::size_t(dx));
+  }
 }
 
 void Canvas::fill(Rgba c) {
+  if (clip_x0_ != 0 || clip_y0_ != 0 || clip_x1_ != width_ - 1 || clip_y1_ != height_ - 1) {
+    fill_rect(clip(), c);
+    return;
+  }
   touch_all();
   kernels::fill(data_, pixel_count(), pack(c));
 }
 
 void Canvas::fill_rect(IRect r, Rgba c) {
   if (r.w <= 0 || r.h <= 0) return;
-  const i64 x0 = std::max<i64>(0, r.x);
-  const i64 y0 = std::max<i64>(0, r.y);
-  const i64 x1 = std::min<i64>(width_ - 1, static_cast<i64>(r.x) + r.w - 1);
-  const i64 y1 = std::min<i64>(height_ - 1, static_cast<i64>(r.y) + r.h - 1);
+  const i64 x0 = std::max<i64>(clip_x0_, r.x);
+  const i64 y0 = std::max<i64>(clip_y0_, r.y);
+  const i64 x1 = std::min<i64>(clip_x1_, static_cast<i64>(r.x) + r.w - 1);
+  const i64 y1 = std::min<i64>(clip_y1_, static_cast<i64>(r.y) + r.h - 1);
   if (x0 > x1 || y0 > y1) return;
   const std::uint32_t p = pack(c);
   for (i64 y = y0; y <= y1; ++y) fill_span(int(y), int(x0), int(x1), p);
@@ -283,14 +429,14 @@ template <class SpanFn>
 void Canvas::disc_spans(int cx, int cy, int radius, SpanFn&& span) const {
   if (radius < 1) return;
   const i64 r = std::min<i64>(radius, INT_LIMIT);
-  const i64 y0 = std::max<i64>(0, i64(cy) - r);
-  const i64 y1 = std::min<i64>(height_ - 1, i64(cy) + r);
-  const i64 reach2 = disc_reach2(r);
+  const i64 y0 = std::max<i64>(clip_y0_, i64(cy) - r);
+  const i64 y1 = std::min<i64>(clip_y1_, i64(cy) + r);
+  if (y0 > y1) return;
+  const DiscRows rows(r);
   for (i64 y = y0; y <= y1; ++y) {
-    const i64 dy = y - cy;
-    const i64 s = isqrt(reach2 - dy * dy);
-    const i64 x0 = std::max<i64>(0, i64(cx) - s);
-    const i64 x1 = std::min<i64>(width_ - 1, i64(cx) + s);
+    const i64 s = rows.half_width(y - cy);
+    const i64 x0 = std::max<i64>(clip_x0_, i64(cx) - s);
+    const i64 x1 = std::min<i64>(clip_x1_, i64(cx) + s);
     if (x0 <= x1) span(int(y), int(x0), int(x1));
   }
 }
@@ -304,19 +450,20 @@ void Canvas::ring_spans(int cx, int cy, int radius, int thickness, SpanFn&& span
   }
   const i64 r = std::min<i64>(radius, INT_LIMIT);
   const i64 ri = r - thickness;  // the inner circle itself is not part of the ring
-  const i64 y0 = std::max<i64>(0, i64(cy) - r);
-  const i64 y1 = std::min<i64>(height_ - 1, i64(cy) + r);
+  const i64 y0 = std::max<i64>(clip_y0_, i64(cy) - r);
+  const i64 y1 = std::min<i64>(clip_y1_, i64(cy) + r);
   auto emit = [&](i64 y, i64 a, i64 b) {
-    a = std::max<i64>(0, a);
-    b = std::min<i64>(width_ - 1, b);
+    a = std::max<i64>(clip_x0_, a);
+    b = std::min<i64>(clip_x1_, b);
     if (a <= b) span(int(y), int(a), int(b));
   };
-  const i64 outer2 = disc_reach2(r);
-  const i64 inner2 = disc_reach2(ri);
+  if (y0 > y1) return;
+  const DiscRows outer(r);
+  const DiscRows inner(ri);
   for (i64 y = y0; y <= y1; ++y) {
     const i64 dy = y - cy;
-    const i64 so = isqrt(outer2 - dy * dy);
-    const i64 si = isqrt(inner2 - dy * dy);  // -1 when the row misses the inner disc
+    const i64 so = outer.half_width(dy);
+    const i64 si = inner.half_width(dy);  // -1 when the row misses the inner disc
     if (si < 0) {
       emit(y, cx - so, cx + so);
     } else {
@@ -337,7 +484,7 @@ void Canvas::circle_outline(int cx, int cy, int radius, int thickness, Rgba c) {
 }
 
 void Canvas::fill_polygon_raw(const PointF* pts, int n, std::uint32_t packed) {
-  if (n < 3 || width_ == 0 || height_ == 0) return;
+  if (n < 3 || clip_x1_ < clip_x0_ || clip_y1_ < clip_y0_) return;
   double ymin = pts[0].y;
   double ymax = pts[0].y;
   for (int i = 1; i < n; ++i) {
@@ -345,8 +492,8 @@ void Canvas::fill_polygon_raw(const PointF* pts, int n, std::uint32_t packed) {
     ymax = std::max(ymax, pts[i].y);
   }
   // Rows whose centre py satisfies ymin <= py < ymax.
-  const int row0 = to_index(std::ceil(ymin), 0, height_);
-  const int row1 = to_index(std::ceil(ymax), 0, height_) - 1;
+  const int row0 = to_index(std::ceil(ymin), clip_y0_, clip_y1_ + 1);
+  const int row1 = to_index(std::ceil(ymax), clip_y0_, clip_y1_ + 1) - 1;
   for (int py = row0; py <= row1; ++py) {
     const double y = py;
     edge_x_.clear();
@@ -361,8 +508,8 @@ void Canvas::fill_polygon_raw(const PointF* pts, int n, std::uint32_t packed) {
     std::sort(edge_x_.begin(), edge_x_.end());
     for (std::size_t k = 0; k + 1 < edge_x_.size(); k += 2) {
       // Columns whose centre px satisfies xa <= px < xb.
-      const int x0 = to_index(std::ceil(edge_x_[k]), 0, width_);
-      const int x1 = to_index(std::ceil(edge_x_[k + 1]), 0, width_) - 1;
+      const int x0 = to_index(std::ceil(edge_x_[k]), clip_x0_, clip_x1_ + 1);
+      const int x1 = to_index(std::ceil(edge_x_[k + 1]), clip_x0_, clip_x1_ + 1) - 1;
       if (x0 <= x1) fill_span(py, x0, x1, packed);
     }
   }
@@ -376,15 +523,15 @@ void Canvas::fill_polygon(const std::vector<PointF>& pts, Rgba c) {
 }
 
 void Canvas::fill_real_disc(double cx, double cy, double radius, std::uint32_t packed) {
-  const int y0 = to_index(std::ceil(cy - radius), 0, height_);
-  const int y1 = to_index(std::floor(cy + radius), -1, height_ - 1);
+  const int y0 = to_index(std::ceil(cy - radius), clip_y0_, clip_y1_ + 1);
+  const int y1 = to_index(std::floor(cy + radius), clip_y0_ - 1, clip_y1_);
   for (int py = y0; py <= y1; ++py) {
     const double dy = py - cy;
     const double h2 = radius * radius - dy * dy;
     if (h2 < 0.0) continue;
     const double hw = std::sqrt(h2);
-    const int x0 = to_index(std::ceil(cx - hw), 0, width_);
-    const int x1 = to_index(std::floor(cx + hw), -1, width_ - 1);
+    const int x0 = to_index(std::ceil(cx - hw), clip_x0_, clip_x1_ + 1);
+    const int x1 = to_index(std::floor(cx + hw), clip_x0_ - 1, clip_x1_);
     if (x0 <= x1) fill_span(py, x0, x1, packed);
   }
 }
@@ -406,10 +553,11 @@ void Canvas::thin_line(double fx1, double fy1, double fx2, double fy2, std::uint
     }
     const i64 ddx = x2 - x1;
     const i64 ddy = y2 - y1;
-    const i64 xs = std::max<i64>(0, x1);
-    const i64 xe = std::min<i64>(width_ - 1, x2);
+    const i64 xs = std::max<i64>(clip_x0_, x1);
+    const i64 xe = std::min<i64>(clip_x1_, x2);
     if (ddy == 0) {
-      if (y1 >= 0 && y1 < height_ && xs <= xe) fill_span(int(y1), int(xs), int(xe), packed);
+      if (y1 >= clip_y0_ && y1 <= clip_y1_ && xs <= xe)
+        fill_span(int(y1), int(xs), int(xe), packed);
       return;
     }
     // y = y1 + floor((2 (x - x1) ddy + ddx) / (2 ddx)), stepped without a division per pixel:
@@ -419,7 +567,7 @@ void Canvas::thin_line(double fx1, double fy1, double fx2, double fy2, std::uint
     i64 rem = 2 * (xs - x1) * ddy + ddx - q * den;
     for (i64 x = xs; x <= xe; ++x) {
       const i64 y = y1 + q;
-      if (y >= 0 && y < height_) {
+      if (y >= clip_y0_ && y <= clip_y1_) {
         touch_span(int(y), int(x), int(x));
         data_[std::size_t(y) * width_ + std::size_t(x)] = packed;
       }
@@ -439,14 +587,14 @@ void Canvas::thin_line(double fx1, double fy1, double fx2, double fy2, std::uint
     }
     const i64 ddx = x2 - x1;
     const i64 ddy = y2 - y1;
-    const i64 ys = std::max<i64>(0, y1);
-    const i64 ye = std::min<i64>(height_ - 1, y2);
+    const i64 ys = std::max<i64>(clip_y0_, y1);
+    const i64 ye = std::min<i64>(clip_y1_, y2);
     const i64 den = 2 * ddy;
     i64 q = floor_div(2 * (ys - y1) * ddx + ddy, den);
     i64 rem = 2 * (ys - y1) * ddx + ddy - q * den;
     for (i64 y = ys; y <= ye; ++y) {
       const i64 x = x1 + q;
-      if (x >= 0 && x < width_) {
+      if (x >= clip_x0_ && x <= clip_x1_) {
         touch_span(int(y), int(x), int(x));
         data_[std::size_t(y) * width_ + std::size_t(x)] = packed;
       }
@@ -468,7 +616,7 @@ void Canvas::thick_line(double x1, double y1, double x2, double y2, int thicknes
   // Clip to the canvas grown by more than the half width first: the part of the band that can
   // reach the image is unchanged, and a beam 1600 px long costs only its visible rows.
   const double m = thickness + 2.0;
-  if (!clip_segment(x1, y1, x2, y2, -m, -m, width_ - 1 + m, height_ - 1 + m)) return;
+  if (!clip_segment(x1, y1, x2, y2, clip_x0_ - m, clip_y0_ - m, clip_x1_ + m, clip_y1_ + m)) return;
   const double dx = x2 - x1;
   const double dy = y2 - y1;
   const double len = std::sqrt(dx * dx + dy * dy);
@@ -517,13 +665,13 @@ template <class SpanFn>
 void Canvas::rounded_rect_spans(IRect r, int corner_radius, SpanFn&& span) const {
   const RoundedRows rows(r, corner_radius);
   if (rows.empty) return;
-  const i64 y0 = std::max<i64>(0, rows.y);
-  const i64 y1 = std::min<i64>(height_ - 1, rows.y + rows.h - 1);
+  const i64 y0 = std::max<i64>(clip_y0_, rows.y);
+  const i64 y1 = std::min<i64>(clip_y1_, rows.y + rows.h - 1);
   for (i64 y = y0; y <= y1; ++y) {
     i64 xl, xr;
     rows.span(y, xl, xr);
-    xl = std::max<i64>(0, xl);
-    xr = std::min<i64>(width_ - 1, xr);
+    xl = std::max<i64>(clip_x0_, xl);
+    xr = std::min<i64>(clip_x1_, xr);
     if (xl <= xr) span(int(y), int(xl), int(xr));
   }
 }
@@ -543,11 +691,11 @@ void Canvas::rounded_rect_outline(IRect r, int corner_radius, int thickness, Rgb
   // The inner radius follows the clamped outer one (d is twice the radius).
   const RoundedRows inner(inner_rect, std::max<i64>(0, outer.d / 2 - t));
   const std::uint32_t p = pack(c);
-  const i64 y0 = std::max<i64>(0, outer.y);
-  const i64 y1 = std::min<i64>(height_ - 1, outer.y + outer.h - 1);
+  const i64 y0 = std::max<i64>(clip_y0_, outer.y);
+  const i64 y1 = std::min<i64>(clip_y1_, outer.y + outer.h - 1);
   auto emit = [&](i64 y, i64 a, i64 b) {
-    a = std::max<i64>(0, a);
-    b = std::min<i64>(width_ - 1, b);
+    a = std::max<i64>(clip_x0_, a);
+    b = std::min<i64>(clip_x1_, b);
     if (a <= b) fill_span(int(y), int(a), int(b), p);
   };
   for (i64 y = y0; y <= y1; ++y) {
@@ -565,10 +713,10 @@ void Canvas::rounded_rect_outline(IRect r, int corner_radius, int thickness, Rgb
 }
 
 void Canvas::blend(const Canvas& src, int x, int y) {
-  const i64 x0 = std::max<i64>(0, x);
-  const i64 y0 = std::max<i64>(0, y);
-  const i64 x1 = std::min<i64>(width_, i64(x) + src.width_);
-  const i64 y1 = std::min<i64>(height_, i64(y) + src.height_);
+  const i64 x0 = std::max<i64>(clip_x0_, x);
+  const i64 y0 = std::max<i64>(clip_y0_, y);
+  const i64 x1 = std::min<i64>(i64(clip_x1_) + 1, i64(x) + src.width_);
+  const i64 y1 = std::min<i64>(i64(clip_y1_) + 1, i64(y) + src.height_);
   if (x0 >= x1 || y0 >= y1) return;
   for (i64 dy = y0; dy < y1; ++dy) {
     const std::uint32_t* s = src.data_ + std::size_t(dy - y) * src.width_ + (x0 - x);
@@ -580,27 +728,29 @@ void Canvas::blend(const Canvas& src, int x, int y) {
 
 void Canvas::blend_fill_rect(IRect r, Rgba c) {
   if (r.w <= 0 || r.h <= 0) return;
-  const i64 x0 = std::max<i64>(0, r.x);
-  const i64 y0 = std::max<i64>(0, r.y);
-  const i64 x1 = std::min<i64>(width_ - 1, static_cast<i64>(r.x) + r.w - 1);
-  const i64 y1 = std::min<i64>(height_ - 1, static_cast<i64>(r.y) + r.h - 1);
+  const i64 x0 = std::max<i64>(clip_x0_, r.x);
+  const i64 y0 = std::max<i64>(clip_y0_, r.y);
+  const i64 x1 = std::min<i64>(clip_x1_, static_cast<i64>(r.x) + r.w - 1);
+  const i64 y1 = std::min<i64>(clip_y1_, static_cast<i64>(r.y) + r.h - 1);
   if (x0 > x1 || y0 > y1) return;
-  const std::uint32_t p = pack(c);
-  for (i64 y = y0; y <= y1; ++y) blend_span(int(y), int(x0), int(x1), p);
+  const kernels::Source src(pack(c));
+  if (src.sa == 0) return;
+  for (i64 y = y0; y <= y1; ++y) blend_span(int(y), int(x0), int(x1), src);
 }
 
 void Canvas::blend_circle(int cx, int cy, int radius, Rgba c) {
-  const std::uint32_t p = pack(c);
-  disc_spans(cx, cy, radius, [&](int y, int x0, int x1) { blend_span(y, x0, x1, p); });
+  const kernels::Source src(pack(c));
+  if (src.sa == 0) return;
+  disc_spans(cx, cy, radius, [&](int y, int x0, int x1) { blend_span(y, x0, x1, src); });
 }
 
 void Canvas::blend_mask(const std::uint8_t* alpha, int mask_w, int mask_h, int stride, int x, int y,
                         Rgb color) {
   if (alpha == nullptr || mask_w <= 0 || mask_h <= 0 || stride < mask_w) return;
-  const i64 x0 = std::max<i64>(0, x);
-  const i64 y0 = std::max<i64>(0, y);
-  const i64 x1 = std::min<i64>(width_, i64(x) + mask_w);
-  const i64 y1 = std::min<i64>(height_, i64(y) + mask_h);
+  const i64 x0 = std::max<i64>(clip_x0_, x);
+  const i64 y0 = std::max<i64>(clip_y0_, y);
+  const i64 x1 = std::min<i64>(i64(clip_x1_) + 1, i64(x) + mask_w);
+  const i64 y1 = std::min<i64>(i64(clip_y1_) + 1, i64(y) + mask_h);
   if (x0 >= x1 || y0 >= y1) return;
   const std::uint32_t rgb = pack(Rgba(color)) & 0x00FFFFFFu;
   for (i64 dy = y0; dy < y1; ++dy) {

@@ -7,7 +7,9 @@
 //    pixels of alpha 55. No antialiasing: a pixel is covered when its centre lies in the shape.
 //  * Compositing (blend, blend_fill_rect, blend_circle, blend_mask) mixes source-over into the
 //    canvas.
-// Every operation clips at the canvas edges; nothing ever writes outside the image.
+// Every operation clips at the canvas edges and at the clip rectangle (set_clip); nothing ever
+// writes outside them. A clipped operation writes exactly the pixels the unclipped one would
+// write inside the clip, so a picture can be redrawn in part.
 //
 // Geometry: the pixel (px, py) is the point (px, py); it is the unit square around that point.
 // Filled regions with straight edges (polygons, thick lines, rounded rectangles) follow the usual
@@ -30,6 +32,10 @@
 #include "core/types.h"
 
 namespace vellicor {
+
+namespace kernels {
+struct Source;  // canvas_kernels.h: one colour prepared for source-over
+}
 
 class Canvas {
  public:
@@ -67,8 +73,17 @@ class Canvas {
   // Writes one pixel unchanged; ignored outside the canvas.
   void set(int x, int y, Rgba c);
 
+  // --- clipping ------------------------------------------------------------------------------
+  // Limits every write that follows to `r` within the canvas (an empty rectangle stops all
+  // drawing), until clear_clip(). Assignment and redirect clear it.
+  void set_clip(IRect r);
+  void clear_clip();
+  IRect clip() const {
+    return {clip_x0_, clip_y0_, clip_x1_ - clip_x0_ + 1, clip_y1_ - clip_y0_ + 1};
+  }
+
   // --- shapes: colour and alpha written unchanged -------------------------------------------
-  void fill(Rgba c);                // the whole canvas
+  void fill(Rgba c);                // the whole canvas (the clip rectangle when one is set)
   void fill_rect(IRect r, Rgba c);  // plain rectangle; w or h <= 0 draws nothing
   // Disc of the pixels (x, y) with (x - cx)^2 + (y - cy)^2 <= radius^2 + radius (the disc rule
   // above). radius < 1 draws nothing.
@@ -99,6 +114,10 @@ class Canvas {
   // rectangle minus the one inset by thickness on every side with the (clamped) radius reduced
   // by thickness (not below 0). When the inset rectangle is empty the whole shape is filled.
   void rounded_rect_outline(IRect r, int corner_radius, int thickness, Rgba c);
+
+  // Copies the pixels of `from` in `src` unchanged to this canvas with their top-left at (x, y),
+  // clipped to both canvases (and this one's clip). `src` must not be this canvas.
+  void copy_from(const Canvas& src, IRect from, int x, int y);
 
   // --- compositing: source-over ------------------------------------------------------------
   // Blends src onto this canvas with src's top-left at (x, y), using src's per-pixel alpha.
@@ -131,19 +150,36 @@ class Canvas {
   bool damaged(int tx, int ty) const {
     return damage_[static_cast<std::size_t>(ty) * damage_cols() + tx] != 0;
   }
+  // Underlays: while recording, the recording's first write into a tile that meets `area`
+  // first copies the tile's part inside `area` from `source` (whose pixel (0, 0) lands on this
+  // canvas's (area.x, area.y)), then writes. A picture kept over an area (a translucent panel
+  // already blended in, say) is so swapped for what lies under it exactly where something
+  // draws, and nowhere else; underlaid() tells those tiles afterwards. At most two underlays;
+  // `source` must outlive them and be at least area.w x area.h. start_damage() clears the
+  // underlaid marks, clear_underlays() removes the underlays (the marks stay).
+  static constexpr int MAX_UNDERLAYS = 2;
+  void add_underlay(const Canvas& source, IRect area);
+  void clear_underlays() { underlay_count_ = 0; }
+  bool underlaid(int tx, int ty) const {
+    return !underlaid_.empty() &&
+           underlaid_[static_cast<std::size_t>(ty) * damage_cols() + tx] != 0;
+  }
 
  private:
   std::size_t pixel_count() const {
     return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   }
+  void reset_clip();
   void touch_all();
   void touch_span(int y, int x0, int x1) {
     ++revision_;
     if (recording_) mark_damage(y, x0, x1);
   }
   void mark_damage(int y, int x0, int x1);
+  // The first write of the recording into tile (tx, ty): copies the underlays' part of it.
+  void first_touch(int tx, int ty);
   void fill_span(int y, int x0, int x1, std::uint32_t packed);
-  void blend_span(int y, int x0, int x1, std::uint32_t packed);
+  void blend_span(int y, int x0, int x1, const kernels::Source& src);
   template <class SpanFn>
   void disc_spans(int cx, int cy, int radius, SpanFn&& span) const;
   template <class SpanFn>
@@ -166,6 +202,18 @@ class Canvas {
   std::uint64_t revision_ = 0;
   bool recording_ = false;
   std::vector<std::uint8_t> damage_;  // damage_rows() x damage_cols(), empty until recorded
+  // The clip rectangle as inclusive pixel bounds, always within the canvas (x1 < x0 when empty).
+  int clip_x0_ = 0;
+  int clip_y0_ = 0;
+  int clip_x1_ = -1;
+  int clip_y1_ = -1;
+  struct Underlay {
+    const Canvas* source = nullptr;
+    IRect area;
+  };
+  Underlay underlays_[MAX_UNDERLAYS];
+  int underlay_count_ = 0;
+  std::vector<std::uint8_t> underlaid_;  // same shape as damage_
 };
 
 }  // namespace vellicor

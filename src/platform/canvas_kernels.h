@@ -84,7 +84,11 @@ __attribute__((target("avx2"))) inline void fill_avx2(std::uint32_t* p, std::siz
     _mm256_storeu_si256(q + 3, w);
   }
   for (; n >= 8; n -= 8, p += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w);
-  for (; n > 0; --n) *p++ = v;
+  if (n == 0) return;
+  // The last 1..7 pixels in one masked store (short spans such as bullet rows end here).
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(p),
+                         _mm256_cmpgt_epi32(_mm256_set1_epi32(int(n)), lane), w);
 }
 
 __attribute__((target("avx2"))) inline __m256i blend8_const_avx2(__m256i d, __m256i bias,
@@ -96,34 +100,73 @@ __attribute__((target("avx2"))) inline __m256i blend8_const_avx2(__m256i d, __m2
   return _mm256_packus_epi16(_mm256_mulhi_epu16(lo, m257), _mm256_mulhi_epu16(hi, m257));
 }
 
+// 1..8 pixels from p with masked loads and stores: nothing past them is read or written
+// (masked-off lanes never fault). Groups whose destination is not wholly opaque go scalar.
+__attribute__((target("avx2"))) inline void blend_part_avx2(std::uint32_t* p, int k,
+                                                            const Source& s, __m256i bias,
+                                                            __m256i ia) {
+  const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(k), lane);
+  auto* q = reinterpret_cast<int*>(p);
+  const __m256i d = _mm256_maskload_epi32(q, mask);
+  const __m256i a = _mm256_or_si256(_mm256_and_si256(d, amask), _mm256_andnot_si256(mask, amask));
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, amask)) != -1) {
+    for (int i = 0; i < k; ++i) p[i] = s.blend(p[i]);
+    return;
+  }
+  _mm256_maskstore_epi32(q, mask, blend8_const_avx2(d, bias, ia));
+}
+
+__attribute__((target("avx2"))) inline bool opaque8_avx2(__m256i d) {
+  const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
+  return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, amask), amask)) == -1;
+}
+
+// A run of eight pixels or more over an opaque destination takes no masked load or store: the
+// first and last eight pixels as two unaligned groups, and between them whole groups on 32-byte
+// boundaries with aligned loads and stores (none straddles two cache lines). Every group is
+// worked out from the pixels as they were before the run (the end groups are stored last), so
+// the pixels where groups overlap get the same value from each. Shorter runs, and runs whose
+// ends are not opaque, take unaligned groups, a masked tail and the scalar path where needed.
 __attribute__((target("avx2"))) inline void blend_const_avx2(std::uint32_t* p, int n,
                                                              const Source& s) {
-  const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
   const __m256i ia = _mm256_set1_epi16(short(s.ia));
   const __m256i bias = _mm256_set1_epi64x(static_cast<long long>(s.bias4));
+  if (n >= 8) {
+    auto* first = reinterpret_cast<__m256i*>(p);
+    auto* last = reinterpret_cast<__m256i*>(p + n - 8);
+    const __m256i d0 = _mm256_loadu_si256(first);
+    const __m256i d1 = _mm256_loadu_si256(last);
+    if (opaque8_avx2(d0) && opaque8_avx2(d1)) {
+      const __m256i r0 = blend8_const_avx2(d0, bias, ia);
+      const __m256i r1 = blend8_const_avx2(d1, bias, ia);
+      const int a = int((0u - (reinterpret_cast<std::uintptr_t>(p) >> 2)) & 7u);
+      for (int i = a; i + 8 <= n; i += 8) {
+        auto* q = reinterpret_cast<__m256i*>(p + i);
+        const __m256i d = _mm256_load_si256(q);
+        if (!opaque8_avx2(d)) {
+          for (int k = i; k < i + 8; ++k) p[k] = s.blend(p[k]);
+          continue;
+        }
+        _mm256_store_si256(q, blend8_const_avx2(d, bias, ia));
+      }
+      _mm256_storeu_si256(first, r0);
+      _mm256_storeu_si256(last, r1);
+      return;
+    }
+  }
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     auto* q = reinterpret_cast<__m256i*>(p + i);
     const __m256i d = _mm256_loadu_si256(q);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, amask), amask)) != -1) {
+    if (!opaque8_avx2(d)) {
       for (int k = i; k < i + 8; ++k) p[k] = s.blend(p[k]);
       continue;
     }
     _mm256_storeu_si256(q, blend8_const_avx2(d, bias, ia));
   }
-  if (i == n) return;
-  // The last 1..7 pixels with masked loads and stores: nothing past the run is read or written
-  // (masked-off lanes never fault), which keeps short spans such as glow rows on the fast path.
-  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
-  auto* q = reinterpret_cast<int*>(p + i);
-  const __m256i d = _mm256_maskload_epi32(q, mask);
-  const __m256i a = _mm256_or_si256(_mm256_and_si256(d, amask), _mm256_andnot_si256(mask, amask));
-  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, amask)) != -1) {
-    for (; i < n; ++i) p[i] = s.blend(p[i]);
-    return;
-  }
-  _mm256_maskstore_epi32(q, mask, blend8_const_avx2(d, bias, ia));
+  if (i < n) blend_part_avx2(p + i, n - i, s, bias, ia);
 }
 
 // Half of blend8_avx2: four pixels widened to 16-bit lanes; s1 is s with its alpha lane at 255.
@@ -189,12 +232,11 @@ inline void fill(std::uint32_t* p, std::size_t n, std::uint32_t v) {
   for (; n > 0; --n) *p++ = v;
 }
 
-// Source-over of one colour onto n pixels.
-inline void blend_const(std::uint32_t* p, int n, std::uint32_t packed) {
-  const Source s(packed);
+// Source-over of one colour, prepared once for all the runs of a shape, onto n pixels.
+inline void blend_const(std::uint32_t* p, int n, const Source& s) {
   if (s.sa == 0 || n <= 0) return;
   if (s.sa == 255) {
-    fill(p, std::size_t(n), packed);
+    fill(p, std::size_t(n), s.packed);
     return;
   }
 #if defined(VELLICOR_CANVAS_X86)
