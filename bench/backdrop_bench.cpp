@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "app/story_session.h"
 #include "app/vellicor_app.h"
@@ -32,7 +33,7 @@ void BM_WindowFillHot(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     screen.fill({8, 12, static_cast<int>(++i & 63)});
-    benchmark::DoNotOptimize(screen.pixels());
+    benchmark::DoNotOptimize(std::as_const(screen).pixels());
   }
 }
 BENCHMARK(BM_WindowFillHot);
@@ -43,7 +44,7 @@ void BM_BackdropAfresh(benchmark::State& state) {
   std::int64_t frame = 0;
   for (auto _ : state) {
     draw_builtin_background(screen, ++frame, {0, 0});
-    benchmark::DoNotOptimize(screen.pixels());
+    benchmark::DoNotOptimize(std::as_const(screen).pixels());
   }
 }
 BENCHMARK(BM_BackdropAfresh);
@@ -55,7 +56,7 @@ void BM_BackdropCached(benchmark::State& state) {
   std::int64_t frame = 0;
   for (auto _ : state) {
     backdrop.draw(screen, ++frame, {0, 0});
-    benchmark::DoNotOptimize(screen.pixels());
+    benchmark::DoNotOptimize(std::as_const(screen).pixels());
   }
 }
 BENCHMARK(BM_BackdropCached);
@@ -77,7 +78,7 @@ void BM_SessionDrawIdle(benchmark::State& state) {
   s->game.draw();
   for (auto _ : state) {
     s->game.draw();
-    benchmark::DoNotOptimize(s->screen.pixels());
+    benchmark::DoNotOptimize(std::as_const(s->screen).pixels());
   }
 }
 BENCHMARK(BM_SessionDrawIdle);
@@ -88,7 +89,7 @@ void BM_SessionDrawFirstWave(benchmark::State& state) {
   for (int i = 0; i < 120; ++i) s->game.update();  // the first wave is up and firing
   for (auto _ : state) {
     s->game.draw();
-    benchmark::DoNotOptimize(s->screen.pixels());
+    benchmark::DoNotOptimize(std::as_const(s->screen).pixels());
   }
 }
 BENCHMARK(BM_SessionDrawFirstWave);
@@ -106,7 +107,7 @@ void BM_TitleScreen(benchmark::State& state) {
   auto a = std::make_unique<App>();
   for (auto _ : state) {
     a->app.draw_title();
-    benchmark::DoNotOptimize(a->screen.pixels());
+    benchmark::DoNotOptimize(std::as_const(a->screen).pixels());
   }
 }
 BENCHMARK(BM_TitleScreen);
@@ -116,7 +117,7 @@ void BM_StorySelectScreen(benchmark::State& state) {
   auto a = std::make_unique<App>();
   for (auto _ : state) {
     a->app.draw_story_select();
-    benchmark::DoNotOptimize(a->screen.pixels());
+    benchmark::DoNotOptimize(std::as_const(a->screen).pixels());
   }
 }
 BENCHMARK(BM_StorySelectScreen);

@@ -473,9 +473,88 @@ void Canvas::ring_spans(int cx, int cy, int radius, int thickness, SpanFn&& span
   }
 }
 
+namespace {
+
+// The rows y0..y1 of the disc about (cx, cy), each clipped to the columns xl..xr, as a pointer
+// to its first pixel and a length.
+struct DiscPaint {
+  std::uint32_t* data;
+  i64 stride;
+  i64 cx, cy, y0, y1, xl, xr;
+  const DiscRows& rows;
+
+  template <class Row>
+  void each_row(Row&& row) const {
+    for (i64 y = y0; y <= y1; ++y) {
+      const i64 s = rows.half_width(y - cy);
+      const i64 x0 = std::max(xl, cx - s);
+      const i64 x1 = std::min(xr, cx + s);
+      if (x0 <= x1) row(data + y * stride + x0, int(x1 - x0 + 1));
+    }
+  }
+};
+
+#if defined(VELLICOR_CANVAS_X86)
+// The whole disc in one call with the row kernels inlined: bullets draw three discs each, and a
+// call and a processor check per row would cost as much as the pixels of a short row.
+__attribute__((target("avx2"))) void fill_disc_avx2(const DiscPaint& d, std::uint32_t v) {
+  for (i64 y = d.y0; y <= d.y1; ++y) {
+    const i64 s = d.rows.half_width(y - d.cy);
+    const i64 x0 = std::max(d.xl, d.cx - s);
+    const i64 x1 = std::min(d.xr, d.cx + s);
+    if (x0 <= x1) kernels::fill_avx2(d.data + y * d.stride + x0, std::size_t(x1 - x0 + 1), v);
+  }
+}
+
+__attribute__((target("avx2"))) void blend_disc_avx2(const DiscPaint& d,
+                                                     const kernels::Source& src) {
+  for (i64 y = d.y0; y <= d.y1; ++y) {
+    const i64 s = d.rows.half_width(y - d.cy);
+    const i64 x0 = std::max(d.xl, d.cx - s);
+    const i64 x1 = std::min(d.xr, d.cx + s);
+    if (x0 <= x1) kernels::blend_const_avx2(d.data + y * d.stride + x0, int(x1 - x0 + 1), src);
+  }
+}
+#endif
+
+}  // namespace
+
+template <class PaintFn>
+void Canvas::paint_disc(int cx, int cy, int radius, PaintFn&& paint) {
+  if (radius < 1) return;
+  const i64 r = std::min<i64>(radius, INT_LIMIT);
+  const i64 y0 = std::max<i64>(clip_y0_, i64(cy) - r);
+  const i64 y1 = std::min<i64>(clip_y1_, i64(cy) + r);
+  if (y0 > y1) return;
+  const DiscRows rows(r);
+  ++revision_;
+  if (recording_) {
+    // Per band of tile rows, the band's widest row: every tile the disc writes, marked (and
+    // underlaid) before any pixel is written.
+    for (i64 band = y0; band <= y1;) {
+      const i64 band_end = std::min<i64>(y1, band - band % DAMAGE_TILE + DAMAGE_TILE - 1);
+      const i64 widest = std::clamp<i64>(cy, band, band_end);
+      const i64 s = rows.half_width(widest - cy);
+      const i64 x0 = std::max<i64>(clip_x0_, i64(cx) - s);
+      const i64 x1 = std::min<i64>(clip_x1_, i64(cx) + s);
+      if (x0 <= x1) mark_damage(int(band), int(x0), int(x1));
+      band = band_end + 1;
+    }
+  }
+  paint(DiscPaint{data_, width_, cx, cy, y0, y1, clip_x0_, clip_x1_, rows});
+}
+
 void Canvas::fill_circle(int cx, int cy, int radius, Rgba c) {
-  const std::uint32_t p = pack(c);
-  disc_spans(cx, cy, radius, [&](int y, int x0, int x1) { fill_span(y, x0, x1, p); });
+  const std::uint32_t v = pack(c);
+  paint_disc(cx, cy, radius, [&](const DiscPaint& d) {
+#if defined(VELLICOR_CANVAS_X86)
+    if (kernels::has_avx2()) {
+      fill_disc_avx2(d, v);
+      return;
+    }
+#endif
+    d.each_row([&](std::uint32_t* p, int n) { kernels::fill(p, std::size_t(n), v); });
+  });
 }
 
 void Canvas::circle_outline(int cx, int cy, int radius, int thickness, Rgba c) {
@@ -741,7 +820,19 @@ void Canvas::blend_fill_rect(IRect r, Rgba c) {
 void Canvas::blend_circle(int cx, int cy, int radius, Rgba c) {
   const kernels::Source src(pack(c));
   if (src.sa == 0) return;
-  disc_spans(cx, cy, radius, [&](int y, int x0, int x1) { blend_span(y, x0, x1, src); });
+  if (src.sa == 255) {
+    fill_circle(cx, cy, radius, c);
+    return;
+  }
+  paint_disc(cx, cy, radius, [&](const DiscPaint& d) {
+#if defined(VELLICOR_CANVAS_X86)
+    if (kernels::has_avx2()) {
+      blend_disc_avx2(d, src);
+      return;
+    }
+#endif
+    d.each_row([&](std::uint32_t* p, int n) { kernels::blend_const(p, n, src); });
+  });
 }
 
 void Canvas::blend_mask(const std::uint8_t* alpha, int mask_w, int mask_h, int stride, int x, int y,
@@ -757,24 +848,7 @@ void Canvas::blend_mask(const std::uint8_t* alpha, int mask_w, int mask_h, int s
     const std::uint8_t* m = alpha + std::size_t(dy - y) * std::size_t(stride) + (x0 - x);
     std::uint32_t* d = data_ + std::size_t(dy) * width_ + x0;
     touch_span(int(dy), int(x0), int(x1 - 1));
-    const i64 n = x1 - x0;
-    for (i64 i = 0; i < n;) {
-      // Glyph masks are mostly empty: skip eight uncovered pixels at a time.
-      if (i + 8 <= n) {
-        std::uint64_t eight;
-        std::memcpy(&eight, m + i, sizeof eight);
-        if (eight == 0) {
-          i += 8;
-          continue;
-        }
-      }
-      const std::uint32_t a = m[i];
-      if (a != 0) {
-        const std::uint32_t sp = (a << 24) | rgb;
-        d[i] = a == 255 ? sp : kernels::Source(sp).blend(d[i]);
-      }
-      ++i;
-    }
+    kernels::blend_mask_row(d, m, int(x1 - x0), rgb);
   }
 }
 

@@ -182,6 +182,9 @@ class Canvas {
   void blend_span(int y, int x0, int x1, const kernels::Source& src);
   template <class SpanFn>
   void disc_spans(int cx, int cy, int radius, SpanFn&& span) const;
+  // Clips a disc, marks its tiles and hands its rows to `paint` in one call.
+  template <class PaintFn>
+  void paint_disc(int cx, int cy, int radius, PaintFn&& paint);
   template <class SpanFn>
   void ring_spans(int cx, int cy, int radius, int thickness, SpanFn&& span) const;
   template <class SpanFn>

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -216,6 +217,39 @@ __attribute__((target("avx2"))) inline void blend_row_avx2(std::uint32_t* d, con
   for (; i < n; ++i) d[i] = blend_pixel(d[i], s[i]);
 }
 
+// One row of a coverage mask tinted with `rgb` (alpha bits zero): pixel i is the source
+// (rgb, m[i]). Glyph masks are mostly empty and, inside strokes, fully covered: such groups of
+// eight are skipped or stored whole; the rest blend eight at a time where the destination is
+// opaque.
+__attribute__((target("avx2"))) inline void blend_mask_row_avx2(std::uint32_t* d,
+                                                                const std::uint8_t* m, int n,
+                                                                std::uint32_t rgb) {
+  const __m256i colour = _mm256_set1_epi32(int(rgb));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, m + i, sizeof eight);
+    if (eight == 0) continue;
+    const __m256i a =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + i)));
+    const __m256i sv = _mm256_or_si256(_mm256_slli_epi32(a, 24), colour);
+    auto* q = reinterpret_cast<__m256i*>(d + i);
+    if (eight == ~std::uint64_t{0}) {
+      _mm256_storeu_si256(q, sv);
+      continue;
+    }
+    const __m256i dv = _mm256_loadu_si256(q);
+    if (opaque8_avx2(dv)) {
+      _mm256_storeu_si256(q, blend8_avx2(dv, sv));
+      continue;
+    }
+    for (int k = i; k < i + 8; ++k) d[k] = blend_pixel(d[k], (std::uint32_t(m[k]) << 24) | rgb);
+  }
+  for (; i < n; ++i) {
+    if (m[i] != 0) d[i] = blend_pixel(d[i], (std::uint32_t(m[i]) << 24) | rgb);
+  }
+}
+
 inline bool has_avx2() {
   static const bool yes = __builtin_cpu_supports("avx2");
   return yes;
@@ -257,6 +291,29 @@ inline void blend_row(std::uint32_t* d, const std::uint32_t* s, int n) {
   }
 #endif
   for (int i = 0; i < n; ++i) d[i] = blend_pixel(d[i], s[i]);
+}
+
+// Source-over of one row of a coverage mask tinted with `rgb` (alpha bits zero).
+inline void blend_mask_row(std::uint32_t* d, const std::uint8_t* m, int n, std::uint32_t rgb) {
+#if defined(VELLICOR_CANVAS_X86)
+  if (has_avx2()) {
+    blend_mask_row_avx2(d, m, n, rgb);
+    return;
+  }
+#endif
+  for (int i = 0; i < n;) {
+    // Glyph masks are mostly empty: skip eight uncovered pixels at a time.
+    if (i + 8 <= n) {
+      std::uint64_t eight;
+      std::memcpy(&eight, m + i, sizeof eight);
+      if (eight == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (m[i] != 0) d[i] = blend_pixel(d[i], (std::uint32_t(m[i]) << 24) | rgb);
+    ++i;
+  }
 }
 
 }  // namespace kernels

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/font.h"
-#include "session/panel_veil.h"
+#include "session/kept_background.h"
 
 namespace vellicor {
 
@@ -46,6 +46,20 @@ int scaled_width(int a, std::int64_t num, std::int64_t den) {
 
 void fill_bar(Canvas& screen, IRect r, int radius, Rgb color) {
   if (r.w > 0) screen.fill_rounded_rect(r, radius, color);
+}
+
+constexpr int CHAIN_Y = HUD_LEFT_PANEL.y + HUD_LEFT_PANEL.h - 108;  // 108 above the bottom
+constexpr int GAMEOVER_TITLE_Y = HEIGHT / 2 - 20;
+constexpr int GAMEOVER_PROMPT_Y = HEIGHT / 2 + 24;
+constexpr int VICTORY_TITLE_Y = HEIGHT / 2 - 48;
+constexpr int VICTORY_BONUS_Y = HEIGHT / 2 + 4;
+constexpr int VICTORY_PROMPT_Y = HEIGHT / 2 + 48;
+
+constexpr IRect health_trough_rect() {
+  return {HUD_LEFT_PANEL.x + 22, HUD_LEFT_PANEL.y + 22, HUD_LEFT_PANEL.w - 44, 18};
+}
+constexpr IRect gauge_trough_rect() {
+  return {HUD_LEFT_PANEL.x + 22, HUD_LEFT_PANEL.y + 50, HUD_LEFT_PANEL.w - 44, 12};
 }
 
 }  // namespace
@@ -117,67 +131,154 @@ HudTexts hud_texts(const VellicorGame& game) {
 }
 
 void VellicorGame::draw_ui() {
-  draw_hud(nullptr);
+  draw_hud(screen, *this, hud_texts(*this), HudParts::all);
 }
 
-void VellicorGame::draw_hud(const PanelDamage* veils_only) {
-  const HudTexts t = hud_texts(*this);
-  Canvas& s = screen;
+namespace {
 
-  blend_panel_veils(s, veils_only);
-  // Drawn whole every frame: an opaque outline over the veil, so redrawing it where the kept
-  // background already shows it changes nothing.
-  s.rounded_rect_outline(HUD_LEFT_PANEL, 18, 2, PANEL_BORDER);
-  s.rounded_rect_outline(HUD_RIGHT_PANEL, 18, 2, PANEL_BORDER);
+IRect text_rect(const Font& font, const std::string& text, int x, int y) {
+  const TextSize size = font.measure(text);
+  return {x, y, size.w, size.h};
+}
 
+// Where draw_text_centered puts a text: the left edge cx - w / 2 and the top cy - h / 2.
+IRect centred_text_rect(const Font& font, const std::string& text, int cx, int cy) {
+  const TextSize size = font.measure(text);
+  return {cx - size.w / 2, cy - size.h / 2, size.w, size.h};
+}
+
+bool inside(IRect r, IRect outer) {
+  return r.w <= 0 || r.h <= 0 ||
+         (r.x >= outer.x && r.y >= outer.y && r.right() <= outer.right() &&
+          r.bottom() <= outer.bottom());
+}
+
+bool meets(IRect a, IRect b) {
+  return a.w > 0 && a.h > 0 && a.x < b.right() && b.x < a.right() && a.y < b.bottom() &&
+         b.y < a.bottom();
+}
+
+}  // namespace
+
+void draw_hud(Canvas& s, const VellicorGame& game, const HudTexts& t, HudParts parts) {
+  const bool panels = parts != HudParts::playfield;
+  const bool playfield = parts != HudParts::panels;
   const int lx = HUD_LEFT_PANEL.x;
   const int ly = HUD_LEFT_PANEL.y;
-  const IRect health_trough{lx + 22, ly + 22, HUD_LEFT_PANEL.w - 44, 18};
-  s.fill_rounded_rect(health_trough, 8, TROUGH);
-  fill_bar(s, {lx + 25, ly + 25, health_fill_width(player), 12}, 6, HEALTH_FILL);
-  s.rounded_rect_outline(health_trough, 8, 2, HEALTH_FRAME);
-  draw_text(s, font_sm, t.health, TEXT, lx + 22, ly + 68);
+  if (panels) {
+    s.blend_fill_rect(HUD_LEFT_PANEL, HUD_PANEL_VEIL);
+    s.blend_fill_rect(HUD_RIGHT_PANEL, HUD_PANEL_VEIL);
+    s.rounded_rect_outline(HUD_LEFT_PANEL, 18, 2, PANEL_BORDER);
+    s.rounded_rect_outline(HUD_RIGHT_PANEL, 18, 2, PANEL_BORDER);
 
-  s.fill_rounded_rect({lx + 22, ly + 50, HUD_LEFT_PANEL.w - 44, 12}, 6, TROUGH);
-  fill_bar(s, {lx + 25, ly + 53, parry_gauge_width(player), 6}, 4, GAUGE_FILL);
+    const IRect health_trough = health_trough_rect();
+    s.fill_rounded_rect(health_trough, 8, TROUGH);
+    fill_bar(s, {lx + 25, ly + 25, health_fill_width(game.player), 12}, 6, HEALTH_FILL);
+    s.rounded_rect_outline(health_trough, 8, 2, HEALTH_FRAME);
+    draw_text(s, game.font_sm, t.health, TEXT, lx + 22, ly + 68);
 
-  for (int i = 0; i < static_cast<int>(t.score_lines.size()); ++i) {
-    const int x = HUD_RIGHT_PANEL.x + 24;
-    const int y = HUD_RIGHT_PANEL.y + 24 + 24 * i;
-    draw_text(s, font_sm, t.score_lines[i], SHADOW, x + 2, y + 2);
-    draw_text(s, font_sm, t.score_lines[i], TEXT, x, y);
-  }
+    s.fill_rounded_rect(gauge_trough_rect(), 6, TROUGH);
+    fill_bar(s, {lx + 25, ly + 53, parry_gauge_width(game.player), 6}, 4, GAUGE_FILL);
 
-  if (current_boss && current_boss->alive) {
-    s.fill_rounded_rect(BOSS_BAR, 8, BOSS_TROUGH);
-    fill_bar(s, {BOSS_BAR.x + 3, BOSS_BAR.y + 3, boss_fill_width(*current_boss), BOSS_BAR.h - 6}, 6,
-             BOSS_FILL);
-    s.rounded_rect_outline(BOSS_BAR, 8, 2, BOSS_FRAME);
-  }
-
-  if (t.banner) {
-    draw_text_centered(s, font_lg, banner_text, BANNER, PLAYFIELD_CENTER_X, 60);
-    if (!banner_sub.empty()) {
-      draw_text_centered(s, font_sm, banner_sub, BANNER_SUB, PLAYFIELD_CENTER_X, 96);
+    for (int i = 0; i < static_cast<int>(t.score_lines.size()); ++i) {
+      const int x = HUD_RIGHT_PANEL.x + 24;
+      const int y = HUD_RIGHT_PANEL.y + 24 + 24 * i;
+      draw_text(s, game.font_sm, t.score_lines[i], SHADOW, x + 2, y + 2);
+      draw_text(s, game.font_sm, t.score_lines[i], TEXT, x, y);
     }
   }
 
-  draw_text(s, font_md, t.chain, t.chain_lit ? CHAIN_LIT : CHAIN_GREY, lx + 22,
-            HUD_LEFT_PANEL.bottom() - 108);
-
-  for (int i = 0; i < static_cast<int>(t.control_lines.size()); ++i) {
-    draw_text(s, font_md, t.control_lines[i], CONTROLS, lx + 22, ly + 108 + 38 * i);
+  if (playfield && game.current_boss && game.current_boss->alive) {
+    s.fill_rounded_rect(BOSS_BAR, 8, BOSS_TROUGH);
+    fill_bar(s,
+             {BOSS_BAR.x + 3, BOSS_BAR.y + 3, boss_fill_width(*game.current_boss), BOSS_BAR.h - 6},
+             6, BOSS_FILL);
+    s.rounded_rect_outline(BOSS_BAR, 8, 2, BOSS_FRAME);
   }
 
-  if (state == GameState::gameover) {
-    draw_text_centered(s, font_lg, t.end_title, GAMEOVER_TITLE, PLAYFIELD_CENTER_X,
-                       HEIGHT / 2 - 20);
-    draw_text_centered(s, font_md, t.end_prompt, PROMPT, PLAYFIELD_CENTER_X, HEIGHT / 2 + 24);
-  } else if (state == GameState::victory) {
-    draw_text_centered(s, font_lg, t.end_title, VICTORY_TITLE, PLAYFIELD_CENTER_X, HEIGHT / 2 - 48);
-    draw_text_centered(s, font_md, t.end_bonus, BONUS, PLAYFIELD_CENTER_X, HEIGHT / 2 + 4);
-    draw_text_centered(s, font_md, t.end_prompt, PROMPT, PLAYFIELD_CENTER_X, HEIGHT / 2 + 48);
+  if (playfield && t.banner) {
+    draw_text_centered(s, game.font_lg, game.banner_text, BANNER, PLAYFIELD_CENTER_X, 60);
+    if (!game.banner_sub.empty()) {
+      draw_text_centered(s, game.font_sm, game.banner_sub, BANNER_SUB, PLAYFIELD_CENTER_X, 96);
+    }
   }
+
+  if (panels) {
+    draw_text(s, game.font_md, t.chain, t.chain_lit ? CHAIN_LIT : CHAIN_GREY, lx + 22, CHAIN_Y);
+    for (int i = 0; i < static_cast<int>(t.control_lines.size()); ++i) {
+      draw_text(s, game.font_md, t.control_lines[i], CONTROLS, lx + 22, ly + 108 + 38 * i);
+    }
+  }
+
+  if (!playfield) return;
+  if (game.state == GameState::gameover) {
+    draw_text_centered(s, game.font_lg, t.end_title, GAMEOVER_TITLE, PLAYFIELD_CENTER_X,
+                       GAMEOVER_TITLE_Y);
+    draw_text_centered(s, game.font_md, t.end_prompt, PROMPT, PLAYFIELD_CENTER_X,
+                       GAMEOVER_PROMPT_Y);
+  } else if (game.state == GameState::victory) {
+    draw_text_centered(s, game.font_lg, t.end_title, VICTORY_TITLE, PLAYFIELD_CENTER_X,
+                       VICTORY_TITLE_Y);
+    draw_text_centered(s, game.font_md, t.end_bonus, BONUS, PLAYFIELD_CENTER_X, VICTORY_BONUS_Y);
+    draw_text_centered(s, game.font_md, t.end_prompt, PROMPT, PLAYFIELD_CENTER_X, VICTORY_PROMPT_Y);
+  }
+}
+
+void hud_panel_slots(const VellicorGame& game, const HudTexts& t,
+                     std::vector<KeptBackground::Slot>& slots) {
+  slots.resize(HUD_PANEL_SLOTS);
+  std::size_t n = 0;
+  auto slot = [&](std::string key, IRect rect) {
+    slots[n].key = std::move(key);
+    slots[n].rect = rect;
+    ++n;
+  };
+  const int lx = HUD_LEFT_PANEL.x;
+  const int ly = HUD_LEFT_PANEL.y;
+  slot(std::to_string(health_fill_width(game.player)), health_trough_rect());
+  slot(t.health, text_rect(game.font_sm, t.health, lx + 22, ly + 68));
+  slot(std::to_string(parry_gauge_width(game.player)), gauge_trough_rect());
+  for (int i = 0; i < static_cast<int>(t.score_lines.size()); ++i) {
+    const int x = HUD_RIGHT_PANEL.x + 24;
+    const int y = HUD_RIGHT_PANEL.y + 24 + 24 * i;
+    IRect r = text_rect(game.font_sm, t.score_lines[i], x, y);
+    r.w += 2;  // and the shadow, 2 px right and down
+    r.h += 2;
+    slot(t.score_lines[i], r);
+  }
+  slot(t.chain + (t.chain_lit ? " lit" : " grey"),
+       text_rect(game.font_md, t.chain, lx + 22, CHAIN_Y));
+}
+
+bool hud_parts_apart(const VellicorGame& game, const HudTexts& t,
+                     const std::vector<KeptBackground::Slot>& slots) {
+  for (const KeptBackground::Slot& slot : slots) {
+    if (!inside(slot.rect, HUD_LEFT_PANEL) && !inside(slot.rect, HUD_RIGHT_PANEL)) return false;
+  }
+  // The fixed texts stay where they are; only the parts over the playfield can grow.
+  std::vector<IRect> over;
+  if (game.current_boss && game.current_boss->alive) over.push_back(BOSS_BAR);
+  if (t.banner) {
+    over.push_back(centred_text_rect(game.font_lg, game.banner_text, PLAYFIELD_CENTER_X, 60));
+    over.push_back(centred_text_rect(game.font_sm, game.banner_sub, PLAYFIELD_CENTER_X, 96));
+  }
+  if (game.state == GameState::gameover) {
+    over.push_back(
+        centred_text_rect(game.font_lg, t.end_title, PLAYFIELD_CENTER_X, GAMEOVER_TITLE_Y));
+    over.push_back(
+        centred_text_rect(game.font_md, t.end_prompt, PLAYFIELD_CENTER_X, GAMEOVER_PROMPT_Y));
+  } else if (game.state == GameState::victory) {
+    over.push_back(
+        centred_text_rect(game.font_lg, t.end_title, PLAYFIELD_CENTER_X, VICTORY_TITLE_Y));
+    over.push_back(
+        centred_text_rect(game.font_md, t.end_bonus, PLAYFIELD_CENTER_X, VICTORY_BONUS_Y));
+    over.push_back(
+        centred_text_rect(game.font_md, t.end_prompt, PLAYFIELD_CENTER_X, VICTORY_PROMPT_Y));
+  }
+  for (const IRect& r : over) {
+    if (meets(r, HUD_LEFT_PANEL) || meets(r, HUD_RIGHT_PANEL)) return false;
+  }
+  return true;
 }
 
 }  // namespace vellicor

@@ -1,11 +1,15 @@
-// The session HUD's texts and bar widths, worked out apart from the drawing so they can be
-// checked without reading pixels. VellicorGame::draw_ui paints them.
+// The session HUD: its texts and bar widths, worked out apart from the drawing so they can be
+// checked without reading pixels, and the drawing in two parts, the side panels and what lies
+// over the playfield, so the session can keep the panels composed (session/kept_background.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/canvas.h"
+#include "session/kept_background.h"
 #include "session/vellicor_game.h"
 
 namespace vellicor {
@@ -36,5 +40,23 @@ HudTexts hud_texts(const VellicorGame& game);
 int health_fill_width(const Player& player);  // 286 at full health
 int parry_gauge_width(const Player& player);  // 286 when no parry timer runs
 int boss_fill_width(const Enemy& boss);       // 438 at full health
+
+// The parts of the HUD: the two side panels (veils, outlines, bars and texts, drawing nothing
+// outside the panels) and the parts over the playfield (boss bar, banner, end-of-run texts).
+enum class HudParts { panels, playfield, all };
+// Draws those parts in the HUD's order. `all` is the whole HUD over the finished scene.
+void draw_hud(Canvas& screen, const VellicorGame& game, const HudTexts& t, HudParts parts);
+
+// The rectangles of the panels that change from frame to frame (the health bar, the health
+// text, the parry gauge, the score lines with their shadows, the chain text), each keyed by
+// what decides its pixels.
+constexpr int HUD_PANEL_SLOTS = 11;
+void hud_panel_slots(const VellicorGame& game, const HudTexts& t,
+                     std::vector<KeptBackground::Slot>& slots);
+// True when the panels' part may be drawn apart from the rest: every slot lies inside its
+// panel and no part over the playfield reaches into a panel (a very long prompt might). Then
+// drawing the panels' part and then the playfield's gives the pixels of the HUD's own order.
+bool hud_parts_apart(const VellicorGame& game, const HudTexts& t,
+                     const std::vector<KeptBackground::Slot>& slots);
 
 }  // namespace vellicor

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "session/hud.h"
+
 namespace vellicor {
 
 namespace {
@@ -195,24 +197,35 @@ std::string VellicorGame::control_label(Action action) const {
 
 void VellicorGame::draw() {
   const Shake shake{0, 0};
-  const PanelDamage* veils_only = nullptr;
+  const HudTexts hud = hud_texts(*this);
   // The kept background needs the screen to stay the size that it was built for.
   if (background_is_fixed() && screen.width() == WIDTH && screen.height() == HEIGHT) {
-    // The kept background already carries the panel veils. Where an actor may reach a panel
-    // this frame, the plain background goes back under it and the veil is blended over it
-    // afresh in draw_hud: the same pixels as veiling the whole panels after the actors.
-    panel_damage_.clear();
-    mark_actor_bounds(*this, shake, panel_damage_);
-    if (!veiled_background_.holds(frame, shake)) {
-      draw_background(shake);
-      veiled_background_.build(screen, frame, shake);
+    hud_panel_slots(*this, hud, hud_slots_);
+    if (hud_parts_apart(*this, hud, hud_slots_)) {
+      const KeptBackground::ComposePanels compose = [&](Canvas& c) {
+        draw_hud(c, *this, hud, HudParts::panels);
+      };
+      if (!kept_background_.holds(frame, shake)) {
+        draw_background(shake);
+        kept_background_.build(screen, frame, shake, hud_slots_, compose);
+      }
+      kept_background_.begin(screen, hud_slots_, compose);
+      draw_actors(shake);
+      kept_background_.end_actors(screen, compose);
+      draw_hud(screen, *this, hud, HudParts::playfield);
+      kept_background_.finish(screen);
+      return;
     }
-    veiled_background_.paint(screen, panel_damage_);
-    veils_only = &panel_damage_;
+    // Drawn the plain way below; the kept picture stays for the next frame.
   } else {
-    veiled_background_.forget();
-    draw_background(shake);
+    kept_background_.forget();
   }
+  draw_background(shake);
+  draw_actors(shake);
+  draw_hud(screen, *this, hud, HudParts::all);
+}
+
+void VellicorGame::draw_actors(Shake shake) {
   for (const LaserBeam& laser : lasers) laser.draw(screen, shake);
   for (const Projectile& p : enemy_projectiles) p.draw(screen, frame, shake);
   for (const Projectile& p : player_projectiles) p.draw(screen, frame, shake);
@@ -220,8 +233,6 @@ void VellicorGame::draw() {
   for (const Particle& particle : particles) particle.draw(screen, shake);
   player.draw(screen, shake);
   for (const FloatingText& text : texts) text.draw(screen, font_sm, shake);
-  draw_hud(veils_only);
-  if (veils_only != nullptr) veiled_background_.finish(screen);
 }
 
 }  // namespace vellicor

@@ -23,7 +23,7 @@
 #include "platform/font.h"
 #include "platform/random.h"
 #include "presentation/sound_bank.h"
-#include "session/panel_veil.h"
+#include "session/kept_background.h"
 
 namespace vellicor {
 
@@ -63,8 +63,8 @@ class VellicorGame {
   virtual void reset();  // the core reset: a new ship and every run field cleared
   virtual void draw_background(Shake shake);
   // True when draw_background's pixels depend on nothing but `frame` and the offset, on a
-  // window-sized screen. The core then keeps them, with the HUD's panel veils blended in, and
-  // calls draw_background again only when the frame or the offset changes.
+  // window-sized screen. The core then keeps them, with the HUD's side panels composed over
+  // them, and calls draw_background again only when the frame or the offset changes.
   virtual bool background_is_fixed() const { return false; }
   virtual void update();  // the core frame step
 
@@ -136,13 +136,12 @@ class VellicorGame {
   void initialise();
 
  private:
-  // The HUD; with `veils_only`, the panel veils are blended only in its tiles (the rest of the
-  // panels already hold the veiled background).
-  void draw_hud(const PanelDamage* veils_only);
+  // Lasers, projectiles, enemies, particles, the ship and the floating texts, in that order.
+  void draw_actors(Shake shake);
 
   // Drawing caches, not game state: what draw() keeps so it need not repaint what repeats.
-  VeiledBackground veiled_background_;
-  PanelDamage panel_damage_;
+  KeptBackground kept_background_;
+  std::vector<KeptBackground::Slot> hud_slots_;
 };
 
 }  // namespace vellicor

@@ -260,5 +260,36 @@ TEST(CanvasKernels, ConstantBlendRunsOfEveryLengthAndAlignmentMatchTheScalarBlen
   }
 }
 
+// Text rows: groups of eight empty, fully covered and partly covered mask pixels, over opaque
+// pixels and over a layer, against the scalar blend of each pixel.
+TEST(CanvasKernels, MaskRowsMatchTheScalarBlend) {
+  std::mt19937 rng(9);
+  for (int n = 1; n <= 41; ++n) {
+    for (int pattern = 0; pattern < 4; ++pattern) {
+      std::vector<std::uint8_t> mask(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i) {
+        const int group = (i / 8 + pattern) % 4;
+        mask[std::size_t(i)] = group == 0   ? 0
+                               : group == 1 ? 255
+                               : group == 2 ? std::uint8_t(rng() % 256)
+                                            : std::uint8_t(i % 3 == 0 ? 0 : rng() % 256);
+      }
+      std::vector<std::uint32_t> row(static_cast<std::size_t>(n));
+      for (auto& p : row)
+        p = (pattern == 3 ? (rng() & 0xFF000000u) : 0xFF000000u) | (rng() & 0xFFFFFFu);
+      std::vector<std::uint32_t> want = row;
+      const std::uint32_t rgb = 0xFAE6A0u;
+      for (int i = 0; i < n; ++i) {
+        if (mask[std::size_t(i)] != 0) {
+          want[std::size_t(i)] = kernels::blend_pixel(
+              want[std::size_t(i)], (std::uint32_t(mask[std::size_t(i)]) << 24) | rgb);
+        }
+      }
+      kernels::blend_mask_row(row.data(), mask.data(), n, rgb);
+      ASSERT_EQ(row, want) << "length " << n << ", pattern " << pattern;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vellicor

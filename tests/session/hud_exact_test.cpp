@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "enemies/roster.h"
-#include "session/panel_veil.h"
+#include "session/kept_background.h"
 #include "support/autoplay.h"
 #include "support/headless.h"
 
@@ -33,6 +33,24 @@ void draw_plain(SessionGame& g) {
   g.player.draw(g.screen, shake);
   for (const FloatingText& text : g.texts) text.draw(g.screen, g.font_sm, shake);
   g.draw_ui();
+}
+
+// Something drawn close enough to a side panel that it may reach into it (glows, texts).
+bool near_a_panel(const SessionGame& g) {
+  auto near = [](double x) { return x < PLAYFIELD_LEFT + 40 || x > PLAYFIELD_RIGHT - 40; };
+  for (const Projectile& p : g.enemy_projectiles) {
+    if (near(p.x)) return true;
+  }
+  for (const Projectile& p : g.player_projectiles) {
+    if (near(p.x)) return true;
+  }
+  for (const Particle& p : g.particles) {
+    if (near(p.x)) return true;
+  }
+  for (const FloatingText& t : g.texts) {
+    if (near(t.x)) return true;
+  }
+  return false;
 }
 
 // Draws the frame the optimised way, then the plain way, and compares.
@@ -64,10 +82,9 @@ TEST(HudExact, AutoplayedStoryMatchesThePlainDrawing) {
   for (int f = 1; f <= 2200; ++f) {
     s.keyboard.keys = pilot.decide(g);
     g.update();
-    PanelDamage d;
-    mark_actor_bounds(g, {}, d);
-    const bool interesting = d.any() || !g.lasers.empty();
-    panel_frames += d.any();
+    const bool near = near_a_panel(g);
+    const bool interesting = near || !g.lasers.empty();
+    panel_frames += near;
     laser_frames += !g.lasers.empty();
     // Every 11th frame, and more often while something crosses a panel. The frames between are
     // drawn the optimised way only, so each compared frame repaints over the one before it.
