@@ -405,6 +405,33 @@ void Canvas::copy_from(const Canvas& src, IRect from, int x, int y) {
   }
 }
 
+void Canvas::copy_damage_from(const Canvas& src) {
+  // Runs on a tile row closer than this many tiles are copied as one.
+  constexpr int MERGE_GAP_TILES = 3;
+  if (&src == this || src.width_ != width_ || src.height_ != height_ || damage_.empty()) return;
+  const int cols = damage_cols();
+  for (int ty = 0; ty < damage_rows(); ++ty) {
+    const std::uint8_t* row = damage_.data() + std::size_t(ty) * cols;
+    int first = -1;
+    int end = -1;
+    auto copy_run = [&] {
+      const int x0 = first * DAMAGE_TILE;
+      const int x1 = std::min(end * DAMAGE_TILE, width_);
+      copy_from(src, {x0, ty * DAMAGE_TILE, x1 - x0, DAMAGE_TILE}, x0, ty * DAMAGE_TILE);
+    };
+    for (int tx = 0; tx < cols; ++tx) {
+      if (row[tx] == 0) continue;
+      if (first >= 0 && tx - end >= MERGE_GAP_TILES) {
+        copy_run();
+        first = -1;
+      }
+      if (first < 0) first = tx;
+      end = tx + 1;
+    }
+    if (first >= 0) copy_run();
+  }
+}
+
 void Canvas::fill(Rgba c) {
   if (clip_x0_ != 0 || clip_y0_ != 0 || clip_x1_ != width_ - 1 || clip_y1_ != height_ - 1) {
     fill_rect(clip(), c);

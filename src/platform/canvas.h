@@ -150,6 +150,12 @@ class Canvas {
   bool damaged(int tx, int ty) const {
     return damage_[static_cast<std::size_t>(ty) * damage_cols() + tx] != 0;
   }
+  bool recording() const { return recording_; }
+  // Copies `src` (the same size as this canvas) over every tile the recording marked, tile runs
+  // on one tile row that are close together joined into one long copy per pixel row (copying a
+  // few unmarked pixels costs less than another copy). The way to put a kept picture back where
+  // a frame drew on it.
+  void copy_damage_from(const Canvas& src);
   // Underlays: while recording, the recording's first write into a tile that meets `area`
   // first copies the tile's part inside `area` from `source` (whose pixel (0, 0) lands on this
   // canvas's (area.x, area.y)), then writes. A picture kept over an area (a translucent panel

@@ -102,6 +102,7 @@ const Backdrop::Entry& Backdrop::entry_for(Shake shake, Rgba veil) {
   e.shake = shake;
   e.veil = veil;
   e.valid = true;
+  e.generation = ++generations_;
   e.last_use = uses_;
   return e;
 }
@@ -113,8 +114,15 @@ void Backdrop::draw(Canvas& surface, std::int64_t frame, Shake shake, Rgba veil)
     return;
   }
   const Entry& entry = entry_for(shake, veil);
-  std::copy(entry.base.pixels(), entry.base.pixels() + static_cast<std::size_t>(WIDTH) * HEIGHT,
-            surface.pixels());
+  if (&surface == last_surface_ && entry.generation == last_generation_ && surface.recording()) {
+    // Everything drawn since the last call was recorded: only that differs from the base.
+    surface.copy_damage_from(entry.base);
+  } else {
+    surface.copy_from(entry.base, {0, 0, WIDTH, HEIGHT}, 0, 0);
+  }
+  surface.start_damage();
+  last_surface_ = &surface;
+  last_generation_ = entry.generation;
   // The panel is opaque and so is a speck: a speck drawn on the panel and blended shows as the
   // speck's own colour (veiled like everything else), clipped to the panel, and under the border
   // where they meet.

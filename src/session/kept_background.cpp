@@ -7,9 +7,6 @@ namespace vellicor {
 namespace {
 
 constexpr int T = Canvas::DAMAGE_TILE;
-// Damaged runs on one tile row closer than this many tiles are put back as one copy: copying a
-// few unchanged pixels costs less than another copy per pixel row.
-constexpr int MERGE_GAP_TILES = 3;
 
 IRect intersect(IRect a, IRect b) {
   const int x0 = std::max(a.x, b.x);
@@ -32,22 +29,18 @@ bool empty(IRect r) {
   return r.w <= 0 || r.h <= 0;
 }
 
-// Calls f(first, end) for the runs of tiles of tile row ty for which `marked` holds, runs
-// closer than `gap` tiles joined into one.
+// Calls f(first, end) for the runs of adjacent tiles of a tile row for which `marked` holds.
 template <class Marked, class F>
-void tile_runs(int cols, int gap, Marked&& marked, F&& f) {
-  int first = -1;
-  int end = -1;
-  for (int tx = 0; tx < cols; ++tx) {
-    if (!marked(tx)) continue;
-    if (first >= 0 && tx - end >= gap) {
-      f(first, end);
-      first = -1;
+void tile_runs(int cols, Marked&& marked, F&& f) {
+  for (int tx = 0; tx < cols;) {
+    if (!marked(tx)) {
+      ++tx;
+      continue;
     }
-    if (first < 0) first = tx;
-    end = tx + 1;
+    const int first = tx;
+    while (tx < cols && marked(tx)) ++tx;
+    f(first, tx);
   }
-  if (first >= 0) f(first, end);
 }
 
 }  // namespace
@@ -105,7 +98,7 @@ void KeptBackground::begin(Canvas& screen, const std::vector<Slot>& slots,
 
   const bool same_size = screen.width() == kept_.width() && screen.height() == kept_.height();
   if (restorable_ && same_size && screen.revision() == finished_revision_) {
-    restore_damage(screen);
+    screen.copy_damage_from(kept_);
     for (const IRect& r : changed_) screen.copy_from(kept_, r, r.x, r.y);
   } else {
     screen.copy_from(kept_, {0, 0, kept_.width(), kept_.height()}, 0, 0);
@@ -114,23 +107,12 @@ void KeptBackground::begin(Canvas& screen, const std::vector<Slot>& slots,
   for (std::size_t p = 0; p < HUD_PANELS.size(); ++p) screen.add_underlay(plain_[p], HUD_PANELS[p]);
 }
 
-void KeptBackground::restore_damage(Canvas& screen) const {
-  for (int ty = 0; ty < screen.damage_rows(); ++ty) {
-    tile_runs(
-        screen.damage_cols(), MERGE_GAP_TILES, [&](int tx) { return screen.damaged(tx, ty); },
-        [&](int first, int end) {
-          const IRect r{first * T, ty * T, end * T - first * T, T};
-          screen.copy_from(kept_, r, r.x, r.y);
-        });
-  }
-}
-
 void KeptBackground::end_actors(Canvas& screen, const ComposePanels& compose) {
   screen.clear_underlays();
   for (int ty = 0; ty < screen.damage_rows(); ++ty) {
-    // Joined only where the tiles touch: a tile not underlaid already shows its final pixels.
+    // Only the underlaid tiles: any other already shows its final pixels.
     tile_runs(
-        screen.damage_cols(), 1, [&](int tx) { return screen.underlaid(tx, ty); },
+        screen.damage_cols(), [&](int tx) { return screen.underlaid(tx, ty); },
         [&](int first, int end) {
           const IRect run{first * T, ty * T, end * T - first * T, T};
           for (const IRect& panel : HUD_PANELS) {

@@ -64,7 +64,6 @@ class KeptBackground {
  private:
   // Recomposes `r` (inside panel p) of the kept picture.
   void recompose(int p, IRect r, const ComposePanels& compose);
-  void restore_damage(Canvas& screen) const;
 
   Canvas kept_{0, 0};
   std::array<Canvas, 2> plain_{Canvas{0, 0}, Canvas{0, 0}};  // the background under each panel

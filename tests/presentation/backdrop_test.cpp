@@ -182,6 +182,45 @@ TEST(Backdrop, SpecksCrossingTheEdgesMatch) {
   }
 }
 
+// The screens draw their texts and panels over the backdrop; the next frame puts back only what
+// was drawn over (the surface records it). Whatever was drawn, and however (unrecorded writes
+// too), the next frame is the backdrop drawn afresh.
+TEST(Backdrop, WhatAScreenDrewOverTheBackdropIsGoneNextFrame) {
+  const Rgba veil{8, 10, 22, 128};
+  const std::vector<std::uint8_t> mask(60 * 20, 200);
+  const std::vector<void (*)(Canvas&)> overlays = {
+      [](Canvas& c) {
+        c.fill_rounded_rect({92, 186, 540, 440}, 24, {14, 20, 34});
+      },
+      [](Canvas& c) {
+        c.blend_fill_rect({600, 300, 300, 90}, {250, 232, 160, 90});
+      },
+      [](Canvas& c) {
+        c.fill_circle(1279, 719, 30, {255, 0, 0});
+      },
+      [](Canvas& c) {
+        c.stop_damage(), c.fill_rect({10, 10, 50, 50}, {0, 255, 0});
+      },
+      [](Canvas& c) { c.pixels()[WIDTH * 400 + 640] = 0xFF00FF00u; },
+      [](Canvas& c) { c = Canvas(WIDTH, HEIGHT); },
+      [](Canvas&) {},
+  };
+  Backdrop backdrop;
+  Canvas screen(WIDTH, HEIGHT);
+  std::int64_t frame = 40;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t k = 0; k < overlays.size(); ++k, ++frame) {
+      backdrop.draw(screen, frame, {0, 0}, veil);
+      overlays[k](screen);
+      screen.blend_mask(mask.data(), 60, 20, 60, 500 + int(k) * 7, 640, {250, 232, 160});
+      backdrop.draw(screen, ++frame, {0, 0}, veil);
+      Canvas fresh = drawn(frame);
+      fresh.blend_fill_rect({0, 0, WIDTH, HEIGHT}, veil);
+      ASSERT_TRUE(same_pixels(screen, fresh)) << "after overlay " << k << ", round " << round;
+    }
+  }
+}
+
 TEST(Backdrop, SurfaceOfAnotherSizeIsDrawnClipped) {
   Canvas small(100, 50);
   Backdrop backdrop;

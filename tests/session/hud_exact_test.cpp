@@ -170,6 +170,38 @@ const Case CASES[] = {
        e->hp = 1;
        g.enemies.push_back(e);
      }},
+    {"score and best grown by digits, a bullet over the score lines",
+     [](SessionGame& g) {
+       g.score = 123456789012;
+       g.high_score = 987654321098765;
+       g.graze = 4321;
+       g.enemy_projectiles.push_back(bullet(HUD_RIGHT_PANEL.x + 60, HUD_RIGHT_PANEL.y + 40, 9));
+     }},
+    {"health, gauge and chain all changed",
+     [](SessionGame& g) {
+       g.player.hp = 3;
+       g.player.parry_timer = 5;
+       g.combo = 12;
+       g.combo_timer = 30;
+     }},
+    {"boss bar and banner over the playfield",
+     [](SessionGame& g) {
+       const auto boss = nova(g, 640, 160);
+       boss->hp = boss->hp_max / 3;
+       g.enemies.push_back(boss);
+       g.current_boss = boss;
+       g.banner_text = "WARNING";
+       g.banner_sub = "a long subtitle under the banner";
+       g.banner_timer = 60;
+     }},
+    {"a prompt long enough to reach into both panels",
+     [](SessionGame& g) {
+       std::vector<KeyCode> keys;
+       for (char c = 'a'; c <= 'z'; ++c) keys.push_back(keys::letter(c));
+       g.controls = {{Action::shoot, keys}};
+       g.state = GameState::gameover;
+       g.enemy_projectiles.push_back(bullet(HUD_LEFT_PANEL.right() + 2, 300, 9));
+     }},
     {"things at positions that are not numbers",
      [](SessionGame& g) {
        const double nan = std::numeric_limits<double>::quiet_NaN();
