@@ -453,28 +453,8 @@ void Canvas::fill_rect(IRect r, Rgba c) {
 }
 
 template <class SpanFn>
-void Canvas::disc_spans(int cx, int cy, int radius, SpanFn&& span) const {
-  if (radius < 1) return;
-  const i64 r = std::min<i64>(radius, INT_LIMIT);
-  const i64 y0 = std::max<i64>(clip_y0_, i64(cy) - r);
-  const i64 y1 = std::min<i64>(clip_y1_, i64(cy) + r);
-  if (y0 > y1) return;
-  const DiscRows rows(r);
-  for (i64 y = y0; y <= y1; ++y) {
-    const i64 s = rows.half_width(y - cy);
-    const i64 x0 = std::max<i64>(clip_x0_, i64(cx) - s);
-    const i64 x1 = std::min<i64>(clip_x1_, i64(cx) + s);
-    if (x0 <= x1) span(int(y), int(x0), int(x1));
-  }
-}
-
-template <class SpanFn>
 void Canvas::ring_spans(int cx, int cy, int radius, int thickness, SpanFn&& span) const {
-  if (radius < 1 || thickness < 1) return;
-  if (thickness >= radius) {
-    disc_spans(cx, cy, radius, span);
-    return;
-  }
+  if (radius < 1 || thickness < 1 || thickness >= radius) return;  // the disc: fill_circle
   const i64 r = std::min<i64>(radius, INT_LIMIT);
   const i64 ri = r - thickness;  // the inner circle itself is not part of the ring
   const i64 y0 = std::max<i64>(clip_y0_, i64(cy) - r);
@@ -523,31 +503,32 @@ struct DiscPaint {
 
 #if defined(VELLICOR_CANVAS_X86)
 // The whole disc in one call with the row kernels inlined: bullets draw three discs each, and a
-// call and a processor check per row would cost as much as the pixels of a short row.
-__attribute__((target("avx2"))) void fill_disc_avx2(const DiscPaint& d, std::uint32_t v) {
+// call and a processor check per row would cost as much as the pixels of a short row. `blend`
+// null writes `v` unchanged.
+__attribute__((target("avx2"))) void paint_disc_avx2(const DiscPaint& d,
+                                                     const kernels::Source* blend,
+                                                     std::uint32_t v) {
   for (i64 y = d.y0; y <= d.y1; ++y) {
     const i64 s = d.rows.half_width(y - d.cy);
     const i64 x0 = std::max(d.xl, d.cx - s);
     const i64 x1 = std::min(d.xr, d.cx + s);
-    if (x0 <= x1) kernels::fill_avx2(d.data + y * d.stride + x0, std::size_t(x1 - x0 + 1), v);
-  }
-}
-
-__attribute__((target("avx2"))) void blend_disc_avx2(const DiscPaint& d,
-                                                     const kernels::Source& src) {
-  for (i64 y = d.y0; y <= d.y1; ++y) {
-    const i64 s = d.rows.half_width(y - d.cy);
-    const i64 x0 = std::max(d.xl, d.cx - s);
-    const i64 x1 = std::min(d.xr, d.cx + s);
-    if (x0 <= x1) kernels::blend_const_avx2(d.data + y * d.stride + x0, int(x1 - x0 + 1), src);
+    if (x0 > x1) continue;
+    std::uint32_t* p = d.data + y * d.stride + x0;
+    if (blend != nullptr) {
+      kernels::blend_const_avx2(p, int(x1 - x0 + 1), *blend);
+    } else {
+      kernels::fill_avx2(p, std::size_t(x1 - x0 + 1), v);
+    }
   }
 }
 #endif
 
 }  // namespace
 
-template <class PaintFn>
-void Canvas::paint_disc(int cx, int cy, int radius, PaintFn&& paint) {
+void Canvas::paint_disc(int cx, int cy, int radius, std::uint32_t packed, bool blend) {
+  const kernels::Source src(packed);
+  if (blend && src.sa == 0) return;
+  const kernels::Source* blending = blend && src.sa != 255 ? &src : nullptr;
   if (radius < 1) return;
   const i64 r = std::min<i64>(radius, INT_LIMIT);
   const i64 y0 = std::max<i64>(clip_y0_, i64(cy) - r);
@@ -568,23 +549,30 @@ void Canvas::paint_disc(int cx, int cy, int radius, PaintFn&& paint) {
       band = band_end + 1;
     }
   }
-  paint(DiscPaint{data_, width_, cx, cy, y0, y1, clip_x0_, clip_x1_, rows});
-}
-
-void Canvas::fill_circle(int cx, int cy, int radius, Rgba c) {
-  const std::uint32_t v = pack(c);
-  paint_disc(cx, cy, radius, [&](const DiscPaint& d) {
+  const DiscPaint d{data_, width_, cx, cy, y0, y1, clip_x0_, clip_x1_, rows};
 #if defined(VELLICOR_CANVAS_X86)
-    if (kernels::has_avx2()) {
-      fill_disc_avx2(d, v);
-      return;
-    }
+  if (kernels::has_avx2()) {
+    paint_disc_avx2(d, blending, packed);
+    return;
+  }
 #endif
-    d.each_row([&](std::uint32_t* p, int n) { kernels::fill(p, std::size_t(n), v); });
+  d.each_row([&](std::uint32_t* p, int n) {
+    if (blending != nullptr) {
+      kernels::blend_const(p, n, *blending);
+    } else {
+      kernels::fill(p, std::size_t(n), packed);
+    }
   });
 }
 
+void Canvas::fill_circle(int cx, int cy, int radius, Rgba c) {
+  paint_disc(cx, cy, radius, pack(c), false);
+}
 void Canvas::circle_outline(int cx, int cy, int radius, int thickness, Rgba c) {
+  if (thickness >= radius) {
+    fill_circle(cx, cy, radius, c);
+    return;
+  }
   const std::uint32_t p = pack(c);
   ring_spans(cx, cy, radius, thickness, [&](int y, int x0, int x1) { fill_span(y, x0, x1, p); });
 }
@@ -845,21 +833,7 @@ void Canvas::blend_fill_rect(IRect r, Rgba c) {
 }
 
 void Canvas::blend_circle(int cx, int cy, int radius, Rgba c) {
-  const kernels::Source src(pack(c));
-  if (src.sa == 0) return;
-  if (src.sa == 255) {
-    fill_circle(cx, cy, radius, c);
-    return;
-  }
-  paint_disc(cx, cy, radius, [&](const DiscPaint& d) {
-#if defined(VELLICOR_CANVAS_X86)
-    if (kernels::has_avx2()) {
-      blend_disc_avx2(d, src);
-      return;
-    }
-#endif
-    d.each_row([&](std::uint32_t* p, int n) { kernels::blend_const(p, n, src); });
-  });
+  paint_disc(cx, cy, radius, pack(c), true);
 }
 
 void Canvas::blend_mask(const std::uint8_t* alpha, int mask_w, int mask_h, int stride, int x, int y,

@@ -186,11 +186,8 @@ class Canvas {
   void first_touch(int tx, int ty);
   void fill_span(int y, int x0, int x1, std::uint32_t packed);
   void blend_span(int y, int x0, int x1, const kernels::Source& src);
-  template <class SpanFn>
-  void disc_spans(int cx, int cy, int radius, SpanFn&& span) const;
-  // Clips a disc, marks its tiles and hands its rows to `paint` in one call.
-  template <class PaintFn>
-  void paint_disc(int cx, int cy, int radius, PaintFn&& paint);
+  // A disc clipped, its tiles marked, its rows written (`packed` unchanged) or blended.
+  void paint_disc(int cx, int cy, int radius, std::uint32_t packed, bool blend);
   template <class SpanFn>
   void ring_spans(int cx, int cy, int radius, int thickness, SpanFn&& span) const;
   template <class SpanFn>

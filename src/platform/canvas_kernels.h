@@ -124,6 +124,21 @@ __attribute__((target("avx2"))) inline bool opaque8_avx2(__m256i d) {
   return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, amask), amask)) == -1;
 }
 
+// Eight pixels at p: blended eight at once over an opaque destination, else one by one.
+template <bool Aligned>
+__attribute__((target("avx2"))) inline void blend_group_avx2(std::uint32_t* p, const Source& s,
+                                                             __m256i bias, __m256i ia) {
+  auto* q = reinterpret_cast<__m256i*>(p);
+  const __m256i d = Aligned ? _mm256_load_si256(q) : _mm256_loadu_si256(q);
+  if (!opaque8_avx2(d)) {
+    for (int k = 0; k < 8; ++k) p[k] = s.blend(p[k]);
+  } else if (Aligned) {
+    _mm256_store_si256(q, blend8_const_avx2(d, bias, ia));
+  } else {
+    _mm256_storeu_si256(q, blend8_const_avx2(d, bias, ia));
+  }
+}
+
 // A run of eight pixels or more over an opaque destination takes no masked load or store: the
 // first and last eight pixels as two unaligned groups, and between them whole groups on 32-byte
 // boundaries with aligned loads and stores (none straddles two cache lines). Every group is
@@ -143,30 +158,14 @@ __attribute__((target("avx2"))) inline void blend_const_avx2(std::uint32_t* p, i
       const __m256i r0 = blend8_const_avx2(d0, bias, ia);
       const __m256i r1 = blend8_const_avx2(d1, bias, ia);
       const int a = int((0u - (reinterpret_cast<std::uintptr_t>(p) >> 2)) & 7u);
-      for (int i = a; i + 8 <= n; i += 8) {
-        auto* q = reinterpret_cast<__m256i*>(p + i);
-        const __m256i d = _mm256_load_si256(q);
-        if (!opaque8_avx2(d)) {
-          for (int k = i; k < i + 8; ++k) p[k] = s.blend(p[k]);
-          continue;
-        }
-        _mm256_store_si256(q, blend8_const_avx2(d, bias, ia));
-      }
+      for (int i = a; i + 8 <= n; i += 8) blend_group_avx2<true>(p + i, s, bias, ia);
       _mm256_storeu_si256(first, r0);
       _mm256_storeu_si256(last, r1);
       return;
     }
   }
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    auto* q = reinterpret_cast<__m256i*>(p + i);
-    const __m256i d = _mm256_loadu_si256(q);
-    if (!opaque8_avx2(d)) {
-      for (int k = i; k < i + 8; ++k) p[k] = s.blend(p[k]);
-      continue;
-    }
-    _mm256_storeu_si256(q, blend8_const_avx2(d, bias, ia));
-  }
+  for (; i + 8 <= n; i += 8) blend_group_avx2<false>(p + i, s, bias, ia);
   if (i < n) blend_part_avx2(p + i, n - i, s, bias, ia);
 }
 
