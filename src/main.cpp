@@ -1,9 +1,12 @@
 // Entry point: the command line, platform up, VellicorApp, run, platform down.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/profile_store.h"
+#include "app/replay_commands.h"
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
 #include "input/live_input.h"
@@ -42,11 +45,18 @@ int main(int argc, char** argv) {
     case CommandLine::Action::play:
       break;
   }
-  // Replays: watching (--replay) and verifying (--verify) start here, once they exist.
-  if (!options.replay_path.empty() || !options.verify_path.empty()) {
-    say(std::string(options.replay_path.empty() ? "--verify" : "--replay") +
-        " is not available in this build");
-    return 1;
+  // Verifying needs no platform at all: no window, no audio output (fonts start themselves).
+  if (!options.verify_path.empty()) {
+    const std::optional<Replay> replay = read_replay_or_say(options.verify_path);
+    if (!replay) return REPLAY_UNREADABLE;
+    platform::request_no_audio_output();
+    return verify_replay_command(*replay);
+  }
+  // A replay to watch is read before any window opens: an unreadable one opens none.
+  std::optional<Replay> watched;
+  if (!options.replay_path.empty()) {
+    watched = read_replay_or_say(options.replay_path);
+    if (!watched) return REPLAY_UNREADABLE;
   }
 
   // The audio format must be asked for before the platform starts.
@@ -69,11 +79,18 @@ int main(int argc, char** argv) {
       FrameClock clock(FPS);
       Canvas screen(WIDTH, HEIGHT);
       window.share_framebuffer(screen);  // saves a full-window copy per frame where it can
-      SdlKeyboard keyboard;
-      LiveInput input(keyboard);
-      Random rng = Random::from_entropy();
-      VellicorApp app(screen, input, rng);
-      app.run(window, clock);
+      if (watched) {
+        // The player's volume, read and never written.
+        const double volume = profile_real(ProfileStore().data, "volume", 0.8);
+        status = watch_replay_command(*watched, window, clock, screen, volume);
+        watched.reset();
+      } else {
+        SdlKeyboard keyboard;
+        LiveInput input(keyboard);
+        Random rng = Random::from_entropy();
+        VellicorApp app(screen, input, rng);
+        app.run(window, clock);
+      }
     } else {
       say("cannot open the window");
       status = 1;

@@ -262,6 +262,7 @@ bool read_profile_file(const std::filesystem::path& path, std::string& bytes, bo
 ProfileStore::ProfileStore() : ProfileStore(PROFILE_PATH) {}
 ProfileStore::ProfileStore(ProfileFiles files) : files_(std::move(files)) {
   data = load();
+  if (files_.path.empty()) return;  // in_memory(): no folder to look after
   // Once per start rather than at every save: listing a crowded folder inside a frame costs
   // milliseconds, and a killed save can only have happened in an earlier run.
   const std::filesystem::path target = write_target(files_.path);
@@ -270,6 +271,7 @@ ProfileStore::ProfileStore(ProfileFiles files) : files_(std::move(files)) {
 }
 
 ProfileRecord ProfileStore::load() const {
+  if (files_.path.empty()) return default_profile();  // in_memory()
   try {
     std::string bytes;
     bool missing = false;
@@ -297,6 +299,7 @@ void ProfileStore::keep_bests_on_disk(const std::filesystem::path& file) {
 }
 
 void ProfileStore::save(Durability durability) {
+  if (files_.path.empty()) return;  // in_memory()
   try {
     const std::filesystem::path target = write_target(files_.path);
     keep_bests_on_disk(target);

@@ -51,6 +51,9 @@ class ProfileStore {
   // removes the temporary files that saves killed in earlier runs left beside it.
   ProfileStore();
   ProfileStore(ProfileFiles files);
+  // A profile of the defaults that lives in memory only: save() writes nothing. Replays are
+  // re-simulated over one, so watching or verifying never touches the player's profile.
+  static ProfileStore in_memory() { return ProfileStore(ProfileFiles(std::filesystem::path())); }
 
   // Reads only a regular file of at most MAX_PROFILE_BYTES, without blocking: a FIFO, a device,
   // a directory or a larger file give the defaults like a damaged one.

@@ -109,4 +109,13 @@ bool make_directories(const std::filesystem::path& dir) {
   return std::filesystem::is_directory(dir, error);
 }
 
+std::filesystem::path replays_folder(const std::filesystem::path& profile_path) {
+  // An in-memory profile (no path) has no folder: nothing is recorded beside it.
+  if (profile_path.empty()) return {};
+  // The game's own profile: the data folder, which may hold the replays even where the profile
+  // is a shared file beside the executable. Anyone else's (tests, tools): beside that profile.
+  if (profile_path == data_location().profile) return data_dir() / "replays";
+  return profile_path.parent_path() / "replays";
+}
+
 }  // namespace vellicor

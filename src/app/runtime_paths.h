@@ -45,6 +45,11 @@ const DataLocation& data_location();
 // The data folder of this process (data_location().dir); may not exist until first written.
 std::filesystem::path data_dir();
 
+// The folder finished runs leave their replays in: replays/ in the data folder for the game's own
+// profile (data_location().profile), replays/ beside any other profile (tests, tools), none for
+// an in-memory one (an empty path).
+std::filesystem::path replays_folder(const std::filesystem::path& profile_path);
+
 // Makes `dir` and its missing parents, each new one with mode 0700 (the XDG rule for data
 // folders). True when `dir` is a directory afterwards.
 bool make_directories(const std::filesystem::path& dir);

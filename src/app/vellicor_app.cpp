@@ -1,12 +1,15 @@
 #include "app/vellicor_app.h"
 
 #include <algorithm>
+#include <ctime>
 #include <optional>
 #include <utility>
 
+#include "app/command_line.h"
 #include "app/runtime_paths.h"
 #include "platform/audio.h"
 #include "platform/frame_clock.h"
+#include "replay/replay_store.h"
 
 namespace vellicor {
 
@@ -28,7 +31,9 @@ VellicorApp::VellicorApp(Canvas& screen_, InputSource& input_, Random& rng_,
       font_sm(Font::load("yu gothic ui", 22, false)),
       font_md(Font::load("yu gothic ui", 32, true)),
       font_lg(Font::load("yu gothic ui", 56, true)),
-      font_title(Font::load("yu gothic ui", 96, true)) {}
+      font_title(Font::load("yu gothic ui", 96, true)),
+      replays_dir(replays_folder(profile.path())),
+      recorder(version_text()) {}
 
 void VellicorApp::run(Window& window, FrameClock& clock) {
   for (;;) {
@@ -71,6 +76,7 @@ bool VellicorApp::update(const std::vector<InputEvent>& events) {
       // Escape first, so that it keeps its meaning even when the shoot binding holds it too.
       if (event.key == keys::ESCAPE) {
         session.reset();  // dropped unsaved: the session writes the profile itself, when it must
+        recorder.drop();  // and a dropped run leaves no replay
         scene = Scene::story_select;
         return true;
       }
@@ -87,7 +93,12 @@ bool VellicorApp::update(const std::vector<InputEvent>& events) {
       }
     }
   }
-  if (scene == Scene::session && session) session->update();
+  if (scene == Scene::session && session) {
+    recorder.before_update(*session, rng);
+    session->update();
+    // After the session's own end-of-run profile save: the replay comes second.
+    if (const std::optional<Replay> run = recorder.after_update(*session)) keep_replay(*run);
+  }
   return true;
 }
 
@@ -103,6 +114,7 @@ void VellicorApp::draw() {
 
 void VellicorApp::begin_session() {
   // Builds a fresh sound bank, so the six sounds are synthesised again on every road here.
+  recorder.drop();  // a run of the session this replaces has ended or was left
   session = std::make_unique<SessionGame>(screen, input, rng, profile);
   apply_volume();
   scene = Scene::session;
@@ -111,13 +123,20 @@ void VellicorApp::begin_session() {
 void VellicorApp::apply_volume() {
   if (!session) return;
   // Anything but a number in the file gives the default; Sound::set_volume clamps to [0, 1].
-  const double volume = profile_real(profile.data, "volume", 0.8);
-  SoundBank& bank = session->sounds;
+  set_bank_volume(session->sounds, profile_real(profile.data, "volume", 0.8));
+}
+
+void set_bank_volume(SoundBank& bank, double volume) {
   for (std::optional<Sound>* slot :
        {&bank.parry, &bank.parry_success, &bank.shoot, &bank.hit, &bank.damage, &bank.clear}) {
     // A slot is empty when the audio output could not open; it is skipped.
     if (slot->has_value()) (*slot)->set_volume(volume);
   }
+}
+
+void VellicorApp::keep_replay(const Replay& run) {
+  if (replays_dir.empty()) return;
+  last_replay = store_replay(replays_dir, run, std::time(nullptr));
 }
 
 bool VellicorApp::action_pressed(const InputEvent& event, Action action) const {

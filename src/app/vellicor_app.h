@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/random.h"
 #include "platform/window.h"
 #include "presentation/backdrop.h"
+#include "replay/run_recorder.h"
 
 namespace vellicor {
 
@@ -31,6 +33,9 @@ ProfileFiles game_profile_files();
 // Escape drops it).
 enum class Scene { title, story_select, session };
 
+// Every sound of the bank at `volume` (a fraction of full loudness).
+void set_bank_volume(SoundBank& bank, double volume);
+
 class VellicorApp {
  public:
   // `input` is what every session plays from (the live keyboard and pads; a replay's record).
@@ -45,6 +50,9 @@ class VellicorApp {
   void begin_session();
   void apply_volume();
   bool action_pressed(const InputEvent& event, Action action) const;
+  // Writes a finished run's replay into replays_dir; a folder that cannot take it costs only the
+  // replay.
+  void keep_replay(const Replay& run);
   void draw_title();
   void draw_story_select();
 
@@ -60,6 +68,12 @@ class VellicorApp {
   Font font_title;    // 96 bold
   int tick = 0;       // frames drawn on the two front-end screens
   Backdrop backdrop;  // the front-end screens' backdrop and veil, kept between their frames
+
+  // Every run that ends in victory or game over leaves a replay in `replays_dir` (replays/ beside
+  // the profile); an empty path records nothing.
+  std::filesystem::path replays_dir;
+  RunRecorder recorder;
+  std::optional<std::filesystem::path> last_replay;  // the file the last finished run left
 };
 
 }  // namespace vellicor

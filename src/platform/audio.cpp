@@ -22,6 +22,10 @@ void request_audio_format() {
   g_audio_format.buffer = AUDIO_BUFFER;
 }
 
+void request_no_audio_output() {
+  g_audio_format.none = true;
+}
+
 AudioFormat requested_audio_format() {
   return g_audio_format;
 }
@@ -58,6 +62,7 @@ bool ensure_voices() {
 namespace audio {
 
 bool ensure_open() {
+  if (platform::requested_audio_format().none) return false;
   if (is_open()) return ensure_voices();
   // The format asked for at start-up; our own when nobody asked (tests, tools). Both are the same
   // today, and should a request ever differ, from_samples converts to what really opened. The

@@ -27,12 +27,17 @@ namespace platform {
 // buffer). Call before init(); the audio output opens later with this format.
 void request_audio_format();
 
+// Asks that the audio output never opens in this process: every sound bank stays silent, as
+// with no sound card. For re-simulating replays headless (vellicor --verify). Call before init().
+void request_no_audio_output();
+
 // The output format recorded by request_audio_format(); every field 0 before the request.
 struct AudioFormat {
   int rate = 0;      // sample frames per second
   int bits = 0;      // width of one signed sample (native byte order)
   int channels = 0;  // interleaved
   int buffer = 0;    // sample frames per device buffer
+  bool none = false;  // request_no_audio_output(): the output is never opened
 };
 AudioFormat requested_audio_format();
 

@@ -1,0 +1,89 @@
+#include "app/replay_commands.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/profile_store.h"
+#include "app/story_session.h"
+#include "app/vellicor_app.h"
+#include "core/playfield.h"
+#include "platform/font.h"
+#include "platform/keyboard.h"
+#include "replay/replay_run.h"
+
+namespace vellicor {
+
+namespace {
+
+constexpr Rgb TAG_COLOR{255, 196, 110};
+// In the right-hand panel, below the score lines, where nothing else is drawn.
+constexpr int TAG_X = 946;
+constexpr int TAG_Y = 652;
+
+std::string outcome_line(const Replay& replay, const ReplayCheck& check) {
+  if (check.matches) return "verified: " + describe_end(replay);
+  return "differs: " + describe_end(check.state, check.score, check.updates) + "; recorded " +
+         describe_end(replay) + "; " + check.detail;
+}
+
+}  // namespace
+
+ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile) {
+  return [&screen, &profile](InputSource& input, Random& rng) -> std::unique_ptr<VellicorGame> {
+    return std::make_unique<SessionGame>(screen, input, rng, profile);
+  };
+}
+
+std::optional<Replay> read_replay_or_say(const std::filesystem::path& file) {
+  ReplayReadResult read = read_replay_file(file);
+  if (!read.replay) {
+    std::fprintf(stderr, "%s: %s: %s\n", program_name().c_str(), file.string().c_str(),
+                 read.error.c_str());
+    return std::nullopt;
+  }
+  return std::move(read.replay);
+}
+
+int verify_replay_command(const Replay& replay) {
+  Canvas screen(WIDTH, HEIGHT);  // never drawn on: the session needs one to exist
+  ProfileStore profile = ProfileStore::in_memory();
+  const ReplayCheck check = verify_replay(replay, story_session_maker(screen, profile));
+  std::printf("%s\n", outcome_line(replay, check).c_str());
+  return check.matches ? REPLAY_MATCHES : REPLAY_DIFFERS;
+}
+
+int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock, Canvas& screen,
+                         double volume) {
+  ProfileStore profile = ProfileStore::in_memory();
+  ReplayRun run(replay, story_session_maker(screen, profile));
+  set_bank_volume(run.session().sounds, volume);
+  const Font tag_font = Font::load("consolas", 18, true);
+  bool paused = false;
+  int held = 0;  // frames shown since the run's end
+  for (;;) {
+    for (const InputEvent& event : platform::fetch_events()) {
+      if (event.type == InputEvent::Type::quit ||
+          (event.type == InputEvent::Type::key_down && event.key == keys::ESCAPE)) {
+        std::printf("stopped at update %u of %u\n", run.check().updates, replay.updates);
+        return REPLAY_MATCHES;
+      }
+      if (event.type == InputEvent::Type::key_down && event.key == keys::letter('p')) {
+        paused = !paused;
+      }
+    }
+    if (!paused) run.step();
+    run.session().draw();
+    draw_text(screen, tag_font, paused ? "REPLAY  PAUSED" : "REPLAY", TAG_COLOR, TAG_X, TAG_Y);
+    window.present(screen);
+    clock.tick();
+    if (run.done() && !paused && ++held >= REPLAY_END_HOLD) break;
+  }
+  const ReplayCheck check = run.check();
+  std::printf("%s\n", outcome_line(replay, check).c_str());
+  return check.matches ? REPLAY_MATCHES : REPLAY_DIFFERS;
+}
+
+}  // namespace vellicor

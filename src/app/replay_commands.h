@@ -1,0 +1,44 @@
+// The replay options of the command line: vellicor --verify FILE and vellicor --replay FILE.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/canvas.h"
+#include "platform/frame_clock.h"
+#include "app/profile_store.h"
+#include "platform/window.h"
+#include "replay/replay_file.h"
+#include "replay/replay_run.h"
+
+namespace vellicor {
+
+// Exit statuses of both commands.
+constexpr int REPLAY_MATCHES = 0;  // the run ended as recorded (or watching was stopped)
+constexpr int REPLAY_DIFFERS = 1;  // re-simulated, but not to the recorded end
+constexpr int REPLAY_UNREADABLE = 2;
+
+// Story sessions drawing on `screen` over `profile` (ProfileStore::in_memory(), so re-simulating
+// never writes the player's profile): every recorded run was played in one.
+ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile);
+
+// Reads `file`; when it cannot be read (missing, damaged, cut short, newer format) says why in
+// one line on stderr ("vellicor: FILE: damaged: checksum mismatch") and gives nothing.
+std::optional<Replay> read_replay_or_say(const std::filesystem::path& file);
+
+// Re-simulates the run headless, as fast as it can (the caller asked for no audio output and
+// opened no window), and prints one line on stdout: "verified: victory, score 30125, 1452
+// updates", or "differs: ...; recorded ...; <where it first differed>". REPLAY_MATCHES or
+// REPLAY_DIFFERS.
+int verify_replay_command(const Replay& replay);
+
+// Plays the run in the window at the frame clock's pace with a small "REPLAY" tag. The keyboard
+// is ignored but for Escape (stop at once) and P (pause and resume); closing the window stops
+// too. The last frame stays up for REPLAY_END_HOLD frames, then the same line as --verify is
+// printed. REPLAY_MATCHES when the run ended as recorded or was stopped, REPLAY_DIFFERS when it
+// ran to another end. `volume` is the profile's, read and never written.
+int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock, Canvas& screen,
+                         double volume);
+constexpr int REPLAY_END_HOLD = 90;  // 1.5 s: the end message stays readable
+
+}  // namespace vellicor

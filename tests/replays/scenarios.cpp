@@ -1,0 +1,72 @@
+#include "replays/scenarios.h"
+
+#include "app/vellicor_app.h"
+#include "core/playfield.h"
+#include "input/live_input.h"
+#include "platform/canvas.h"
+#include "platform/random.h"
+#include "support/autoplay.h"
+#include "support/scripted_keyboard.h"
+
+namespace vellicor::testing {
+
+namespace {
+
+constexpr int FRAME_CAP = 60 * 60 * 60;
+
+}  // namespace
+
+const char* scenario_name(Scenario s) {
+  switch (s) {
+    case Scenario::victory:
+      return "victory";
+    case Scenario::gameover:
+      return "gameover";
+    case Scenario::restart:
+      return "restart";
+  }
+  return "";
+}
+
+std::optional<Scenario> scenario_from_name(const std::string& name) {
+  for (const Scenario s : {Scenario::victory, Scenario::gameover, Scenario::restart}) {
+    if (name == scenario_name(s)) return s;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::filesystem::path> play_scenario(Scenario s, std::uint64_t seed,
+                                                 const std::filesystem::path& dir) {
+  Canvas screen(WIDTH, HEIGHT);
+  ScriptedKeyboard keyboard;
+  LiveInput input(keyboard);
+  Random rng(seed);
+  VellicorApp app(screen, input, rng, dir / "profile.json");
+  // Title, story select, Return: the session starts as a player's does.
+  app.update({InputEvent::key_down(keys::RETURN)});
+  app.update({InputEvent::key_down(keys::RETURN)});
+  const std::size_t wanted = s == Scenario::restart ? 2 : 1;
+  std::vector<std::filesystem::path> written;
+  Autoplay pilot;
+  bool second_run = false;  // restart: the run after the reset in place
+  for (int frame = 0; frame < FRAME_CAP && app.session; ++frame) {
+    const VellicorGame& game = *app.session;
+    if (s == Scenario::victory || (second_run && game.state == GameState::playing)) {
+      keyboard.keys = pilot.decide(game);
+    } else if (game.state == GameState::gameover && s == Scenario::restart) {
+      keyboard.keys = {first_key(game, Action::shoot)};  // held at the game over: reset in place
+    } else {
+      keyboard.keys = {};  // the ship sits still, never fires, and is worn down
+    }
+    const std::optional<std::filesystem::path> before = app.last_replay;
+    app.update({});
+    if (app.last_replay && app.last_replay != before) {
+      written.push_back(*app.last_replay);
+      if (written.size() == wanted) return written;
+      second_run = true;
+    }
+  }
+  return {};
+}
+
+}  // namespace vellicor::testing

@@ -1,0 +1,34 @@
+// Runs played through the real application loop by scripted players, for the replays stored in
+// tests/replays/ and for the tests that record their own: the recorder and the replays folder
+// are the game's own, the pilots are the test autoplayer.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellicor::testing {
+
+enum class Scenario {
+  victory,   // the autoplayer wins the whole story
+  gameover,  // nothing held at all: the ship is worn down by the first wave
+  restart,   // the game over above, then shoot held (a reset in place), then the autoplayer
+};
+
+// The scenario's name ("victory", "gameover", "restart"), and back.
+const char* scenario_name(Scenario s);
+std::optional<Scenario> scenario_from_name(const std::string& name);
+
+// Plays the scenario in a VellicorApp whose profile (and so replays/) is in `dir`, from title
+// to the end of its last run, with the generator seeded with `seed`. The replays the app wrote,
+// in order (the restart scenario leaves two: the game over, then the run after the reset in
+// place). Empty when a run did not end within an hour of game time.
+std::vector<std::filesystem::path> play_scenario(Scenario s, std::uint64_t seed,
+                                                 const std::filesystem::path& dir);
+
+// The seed each stored replay was recorded with.
+constexpr std::uint64_t STORED_SEED = 2026;
+
+}  // namespace vellicor::testing
