@@ -116,17 +116,28 @@ e2e_start_xvfb() {
   return 1
 }
 
-# e2e_start_game EXECUTABLE [VAR=value ...]: runs a copy of EXECUTABLE placed in a fresh
-# directory ($E2E_GAME_DIR) so that its profile.json is written there and nowhere else. It starts
-# in that directory, or in E2E_GAME_CWD when that is set. Audio goes to SDL's dummy driver unless
-# SDL_AUDIODRIVER is given. Output: $E2E_TMP/game.log.
+# e2e_start_game EXECUTABLE [VAR=value ...] [-- ARGUMENT ...]: runs a copy of EXECUTABLE placed
+# in a fresh directory ($E2E_GAME_DIR) so that its profile.json is written there and nowhere
+# else. It starts in that directory, or in E2E_GAME_CWD when that is set. Audio goes to SDL's
+# dummy driver unless SDL_AUDIODRIVER is given. What follows "--" goes to the program's command
+# line. Output: $E2E_TMP/game.log (standard output and error).
 e2e_start_game() {
   local exe=$1
   shift
+  local env_args=() prog_args=()
+  while (($# > 0)); do
+    if [[ "$1" == "--" ]]; then
+      shift
+      prog_args=("$@")
+      break
+    fi
+    env_args+=("$1")
+    shift
+  done
   E2E_GAME_DIR="$E2E_TMP/game"
   mkdir -p "$E2E_GAME_DIR"
   cp "$exe" "$E2E_GAME_DIR/vellicor"
-  (cd "${E2E_GAME_CWD:-$E2E_GAME_DIR}" && exec env SDL_AUDIODRIVER=dummy "$@" "$E2E_GAME_DIR/vellicor") \
+  (cd "${E2E_GAME_CWD:-$E2E_GAME_DIR}" && exec env SDL_AUDIODRIVER=dummy "${env_args[@]}" "$E2E_GAME_DIR/vellicor" "${prog_args[@]}") \
     >"$E2E_TMP/game.log" 2>&1 &
   E2E_GAME_PID=$!
   e2e_log "game started (pid $E2E_GAME_PID) in $E2E_GAME_DIR"
