@@ -52,8 +52,8 @@ EndFrame play(Way way, std::uint64_t seed, const fs::path& dir) {
   if (way == Way::full_folder) {
     fs::create_directories(dir / "replays");
     for (int i = 0; i < 100; ++i) {  // older runs: a day before, one a minute
-      std::FILE* f =
-          std::fopen((dir / "replays" / replay_file_name(1700000000 + 60 * i, 100 + i)).c_str(), "w");
+      std::FILE* f = std::fopen(
+          (dir / "replays" / replay_file_name(1700000000 + 60 * i, 100 + i)).c_str(), "w");
       if (f != nullptr) {
         std::fputs(std::string(1400, 'x').c_str(), f);
         std::fclose(f);
@@ -124,9 +124,10 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(root, ec);
   constexpr double FRAME_MS = 1000.0 / 60.0;
-  std::printf("Denominator: one frame at 60 fps, **16.7 ms**. %d autoplayed stories each way (%d of "
-              "them won), replays on the file system of %s.\n\n",
-              runs, won, root.parent_path().c_str());
+  std::printf(
+      "Denominator: one frame at 60 fps, **16.7 ms**. %d autoplayed stories each way (%d of "
+      "them won), replays on the file system of %s.\n\n",
+      runs, won, root.parent_path().c_str());
   std::printf("| end frame's update | median | p90 | worst | worst x frame | median - before |\n");
   std::printf("|---|---|---|---|---|---|\n");
   const double before = at(times[0], 0.5);
@@ -136,9 +137,10 @@ int main(int argc, char** argv) {
                 at(times[w], 1.0) / FRAME_MS, at(times[w], 0.5) - before);
   }
   std::sort(sizes.begin(), sizes.end());
-  std::printf("\nReplay of a whole autoplayed story: %ju to %ju bytes (median %ju); %.0f bytes per "
-              "minute of play, about %.0f KB for ten minutes.\n",
-              sizes.front(), sizes.back(), sizes[sizes.size() / 2], bytes / minutes,
-              bytes / minutes * 10 / 1024);
+  std::printf(
+      "\nReplay of a whole autoplayed story: %ju to %ju bytes (median %ju); %.0f bytes per "
+      "minute of play, about %.0f KB for ten minutes.\n",
+      sizes.front(), sizes.back(), sizes[sizes.size() / 2], bytes / minutes,
+      bytes / minutes * 10 / 1024);
   return 0;
 }

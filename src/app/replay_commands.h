@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/profile_store.h"
 #include "platform/canvas.h"
 #include "platform/frame_clock.h"
-#include "app/profile_store.h"
 #include "platform/window.h"
 #include "replay/replay_file.h"
 #include "replay/replay_run.h"

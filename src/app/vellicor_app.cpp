@@ -136,6 +136,12 @@ void set_bank_volume(SoundBank& bank, double volume) {
 
 void VellicorApp::keep_replay(const Replay& run) {
   if (replays_dir.empty()) return;
+  // The data folder may not exist yet (an installed game's first run): made as the profile's
+  // save makes it, mode 0700. A folder that cannot be made costs the replay, nothing else.
+  if (!make_directories(replays_dir)) {
+    last_replay.reset();
+    return;
+  }
   last_replay = store_replay(replays_dir, run, std::time(nullptr));
 }
 

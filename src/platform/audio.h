@@ -33,10 +33,10 @@ void request_no_audio_output();
 
 // The output format recorded by request_audio_format(); every field 0 before the request.
 struct AudioFormat {
-  int rate = 0;      // sample frames per second
-  int bits = 0;      // width of one signed sample (native byte order)
-  int channels = 0;  // interleaved
-  int buffer = 0;    // sample frames per device buffer
+  int rate = 0;       // sample frames per second
+  int bits = 0;       // width of one signed sample (native byte order)
+  int channels = 0;   // interleaved
+  int buffer = 0;     // sample frames per device buffer
   bool none = false;  // request_no_audio_output(): the output is never opened
 };
 AudioFormat requested_audio_format();

@@ -59,7 +59,8 @@ void ReplayRun::step() {
   if (game.input.pressed.bits() != recorded_presses) {
     differ("the presses differ at update " + std::to_string(updates_));
   }
-  if (updates_ % replay_.checkpoint_interval == 0 && next_checkpoint_ < replay_.checkpoints.size()) {
+  if (updates_ % replay_.checkpoint_interval == 0 &&
+      next_checkpoint_ < replay_.checkpoints.size()) {
     if (checkpoint_of(session_state_hash(game)) == replay_.checkpoints[next_checkpoint_]) {
       if (!differs_by_) matched_at_ = updates_;
     } else {

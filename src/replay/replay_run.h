@@ -27,7 +27,7 @@ class RecordedInput final : public InputSource {
 
  private:
   const Replay& replay_;
-  std::size_t run_ = 0;          // index into replay_.runs
+  std::size_t run_ = 0;            // index into replay_.runs
   std::uint32_t used_in_run_ = 0;  // updates already served from that run
   ReplayInput last_ = 0;
 };

@@ -174,6 +174,12 @@ TEST(DataLocation, ThisProcessLivesBesideItsWritableExecutable) {
   EXPECT_FALSE(game_profile_files().make_folder);
 }
 
+TEST(DataLocation, ReplaysGoIntoTheDataFolderOrBesideAnotherProfile) {
+  EXPECT_EQ(replays_folder(PROFILE_PATH), data_dir() / "replays");
+  EXPECT_EQ(replays_folder("/srv/tests/profile.json"), fs::path("/srv/tests/replays"));
+  EXPECT_EQ(replays_folder(""), fs::path());  // a profile in memory: nothing recorded
+}
+
 TEST(DataLocation, MakeDirectoriesMakesMissingFoldersPrivate) {
   TempDir root;
   const unsigned root_mode = mode_of(root.path());

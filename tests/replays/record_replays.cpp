@@ -31,8 +31,9 @@ int usage() {
 
 // Plays `s` in a scratch folder and copies its last replay to `to`.
 bool record(Scenario s, std::uint64_t seed, const fs::path& to) {
-  const fs::path scratch = fs::temp_directory_path() /
-                           ("vellicor-record-" + std::to_string(::getpid()) + "-" + scenario_name(s));
+  const fs::path scratch =
+      fs::temp_directory_path() /
+      ("vellicor-record-" + std::to_string(::getpid()) + "-" + scenario_name(s));
   std::error_code ec;
   fs::remove_all(scratch, ec);
   fs::create_directories(scratch);
