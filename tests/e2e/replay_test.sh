@@ -130,6 +130,7 @@ e2e_settle 0.5
 resumed=$(e2e_screenshot resumed)
 e2e_differ "$paused_b" "$resumed" || e2e_fail "the replay does not go on after a second P"
 tag_shown "$resumed" "REPLAY" || e2e_fail "no REPLAY tag after resuming"
+tag_shown "$resumed" "REPLAY  PAUSED" && e2e_fail "PAUSED still shown after resuming"
 # The rest of the run, the end held for 1.5 s, then exit 0.
 left=$((UPDATES / 60 - (SECONDS - watch_start) + 15))
 e2e_expect_exit 0 "$left"
