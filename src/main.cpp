@@ -1,4 +1,5 @@
 // Entry point: the command line, platform up, VellicorApp, run, platform down.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -70,10 +71,26 @@ int main(int argc, char** argv) {
     platform::shutdown();
     return 1;
   }
+  WindowOptions window_options;
+  window_options.fullscreen = options.fullscreen;
+  if (options.scale > 1) {
+    // A scale the display cannot hold would put the window partly off it.
+    const IRect usable = platform::usable_display_area();
+    const int most = std::max(1, largest_scale({WIDTH, HEIGHT}, {usable.w, usable.h}));
+    if (usable.w > 0 && options.scale > most) {
+      say("--scale " + std::to_string(options.scale) + " needs a " +
+          std::to_string(WIDTH * options.scale) + " x " + std::to_string(HEIGHT * options.scale) +
+          " window; this display holds " + std::to_string(usable.w) + " x " +
+          std::to_string(usable.h) + ", at most --scale " + std::to_string(most));
+      platform::shutdown();
+      return 2;
+    }
+    window_options.scale = options.scale;
+  }
   int status = 0;
   {
     // Everything that holds platform resources (window, fonts, sounds) goes before shutdown.
-    Window window(WIDTH, HEIGHT, "VELLICOR TRIAL");
+    Window window(WIDTH, HEIGHT, "VELLICOR TRIAL", window_options);
     if (window.usable()) {
       window.set_caption("VELLICOR TRIAL");
       FrameClock clock(FPS);

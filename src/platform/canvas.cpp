@@ -207,7 +207,10 @@ Canvas::Canvas(Canvas&& other) noexcept
       revision_(other.revision_),
       recording_(other.recording_),
       damage_(std::move(other.damage_)),
-      underlaid_(std::move(other.underlaid_)) {
+      underlaid_(std::move(other.underlaid_)),
+      tracking_(other.tracking_),
+      changes_(std::move(other.changes_)) {
+  other.tracking_ = false;
   // A canvas drawing into external memory goes on drawing there; the moved-from one is empty.
   const bool external = other.data_ != other.own_.data();
   own_ = std::move(other.own_);
@@ -266,6 +269,7 @@ Canvas& Canvas::operator=(const Canvas& other) {
   underlaid_.clear();
   underlay_count_ = 0;
   reset_clip();
+  if (tracking_) changes_.assign(static_cast<std::size_t>(damage_cols()) * damage_rows(), 1);
   return *this;
 }
 
@@ -297,7 +301,17 @@ Canvas& Canvas::operator=(Canvas&& other) noexcept {
   underlaid_.clear();
   underlay_count_ = 0;
   reset_clip();
+  if (tracking_) changes_.assign(static_cast<std::size_t>(damage_cols()) * damage_rows(), 1);
   return *this;
+}
+
+void Canvas::track_changes() {
+  changes_.assign(static_cast<std::size_t>(damage_cols()) * damage_rows(), 1);
+  tracking_ = true;
+}
+
+void Canvas::clear_changes() {
+  std::fill(changes_.begin(), changes_.end(), std::uint8_t{0});
 }
 
 void Canvas::start_damage() {
@@ -313,6 +327,7 @@ void Canvas::add_underlay(const Canvas& source, IRect area) {
 
 void Canvas::touch_all() {
   ++revision_;
+  if (tracking_) std::fill(changes_.begin(), changes_.end(), std::uint8_t{1});
   if (!recording_) return;
   const int cols = damage_cols();
   for (std::size_t i = 0; i < damage_.size(); ++i) {
@@ -324,6 +339,11 @@ void Canvas::touch_all() {
 
 void Canvas::mark_damage(int y, int x0, int x1) {
   const int ty = y / DAMAGE_TILE;
+  if (tracking_) {
+    std::uint8_t* marks = changes_.data() + static_cast<std::size_t>(ty) * damage_cols();
+    std::fill(marks + x0 / DAMAGE_TILE, marks + x1 / DAMAGE_TILE + 1, std::uint8_t{1});
+  }
+  if (!recording_) return;
   std::uint8_t* row = damage_.data() + static_cast<std::size_t>(ty) * damage_cols();
   for (int t = x0 / DAMAGE_TILE, e = x1 / DAMAGE_TILE; t <= e; ++t) {
     if (row[t] != 0) continue;
@@ -536,7 +556,7 @@ void Canvas::paint_disc(int cx, int cy, int radius, std::uint32_t packed, bool b
   if (y0 > y1) return;
   const DiscRows rows(r);
   ++revision_;
-  if (recording_) {
+  if (recording_ || tracking_) {
     // Per band of tile rows, the band's widest row: every tile the disc writes, marked (and
     // underlaid) before any pixel is written.
     for (i64 band = y0; band <= y1;) {

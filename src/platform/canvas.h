@@ -170,6 +170,16 @@ class Canvas {
     return !underlaid_.empty() &&
            underlaid_[static_cast<std::size_t>(ty) * damage_cols() + tx] != 0;
   }
+  // Changes for the window: apart from the damage above (which the session and the backdrop
+  // start and stop for their own repaints), every write while tracking marks its tiles in a
+  // second grid of the same shape, which only the window reads and clears, once per present.
+  // Starting marks every tile (nothing is known of what was shown before); assignment and
+  // redirect mark every tile too. A copy does not track.
+  void track_changes();
+  // damage_cols() x damage_rows() marks, row-major, non-zero = changed since the last clear;
+  // nullptr when not tracking.
+  const std::uint8_t* change_marks() const { return tracking_ ? changes_.data() : nullptr; }
+  void clear_changes();
 
  private:
   std::size_t pixel_count() const {
@@ -179,7 +189,7 @@ class Canvas {
   void touch_all();
   void touch_span(int y, int x0, int x1) {
     ++revision_;
-    if (recording_) mark_damage(y, x0, x1);
+    if (recording_ || tracking_) mark_damage(y, x0, x1);
   }
   void mark_damage(int y, int x0, int x1);
   // The first write of the recording into tile (tx, ty): copies the underlays' part of it.
@@ -207,6 +217,8 @@ class Canvas {
   std::vector<PointF> scratch_pts_;
   std::uint64_t revision_ = 0;
   bool recording_ = false;
+  bool tracking_ = false;
+  std::vector<std::uint8_t> changes_;  // the window's marks, same shape; empty until tracked
   std::vector<std::uint8_t> damage_;  // damage_rows() x damage_cols(), empty until recorded
   // The clip rectangle as inclusive pixel bounds, always within the canvas (x1 < x0 when empty).
   int clip_x0_ = 0;

@@ -1,13 +1,16 @@
 // Platform start-up and shut-down, the game window, the frame's input events and presenting a
-// finished canvas.
+// finished canvas: unscaled, or scaled to the window or the full screen with black bars.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/types.h"
 #include "platform/canvas.h"
 #include "platform/keyboard.h"
+#include "platform/present_layout.h"
+#include "platform/scaler.h"
 
 namespace vellicor {
 
@@ -29,31 +32,70 @@ void shutdown();
 // nothing (offscreen or dummy) without the user asking for it through SDL_VIDEODRIVER. A game
 // on such a driver would run unseen and never end.
 bool no_display();
+// The primary display's usable area (without panels and docks, where the system says so), in
+// window coordinates; empty when the platform cannot tell.
+IRect usable_display_area();
 
 // All pending events, in arrival order, emptying the queue: quit requests and key-downs (key
-// repeats dropped). Everything else is discarded.
+// repeats dropped). Everything else is discarded. The window layer looks at each event first
+// and keeps its own hotkeys (Alt+Return and F11), which never come out of here.
 std::vector<InputEvent> fetch_events();
 
 }  // namespace platform
 
-// An ordinary window (not full-screen, not resizable) that shows a canvas.
+// How a window shows its picture. The defaults are the designed window: the picture's own size.
+struct WindowOptions {
+  // The window at the picture's size times `scale` (2 or more; the caller checks that the
+  // display holds it). 0 or 1: the picture's own size, or the largest window of its proportions
+  // that the usable display area holds when it is smaller than the picture.
+  int scale = 0;
+  // Start covering the display (Alt+Return and F11 switch at any time).
+  bool fullscreen = false;
+  // How the frame reaches the screen. automatic: into the window's framebuffer on the CPU
+  // (scaled there when the picture is not shown 1:1), or through SDL's renderer where the
+  // drawable has more pixels than the window (HiDPI), which only a GPU scales well.
+  enum class Path { automatic, framebuffer, renderer };
+  Path path = Path::automatic;
+  // The filter for scales that are not whole numbers (whole numbers are always exact blocks).
+  PictureScaler::Filter filter = PictureScaler::Filter::bilinear;
+};
+
+// The game's window: not resizable, ordinary unless full screen.
 class Window {
  public:
-  // Opens the window; usable() is false when that failed.
+  // Opens the designed window of the picture's own size; usable() is false when that failed.
   Window(int width, int height, const std::string& caption);
+  // Opens a window for a picture_width x picture_height picture as `options` say.
+  Window(int picture_width, int picture_height, const std::string& caption,
+         const WindowOptions& options);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
   bool usable() const;
   void set_caption(const std::string& caption);
-  // Lets `screen` draw straight into the window's framebuffer when that has the canvas's own
-  // layout (32-bit, same size, no row padding), so present() need not copy the frame; otherwise
-  // nothing changes and present() copies. `screen` must not be drawn on once the window is gone.
+  // Lets `screen` draw straight into the window's framebuffer when the picture is shown 1:1 and
+  // the framebuffer has the canvas's own layout (32-bit, same size, no row padding), so present()
+  // need not copy the frame; otherwise nothing changes and present() copies. The window moves
+  // the canvas in and out of its framebuffer by itself when the layout changes (full screen),
+  // keeping the picture. `screen` must not be drawn on once the window is gone.
   void share_framebuffer(Canvas& screen);
-  // Shows the frame: a canvas sharing the framebuffer is shown as it is, any other is copied in
-  // first (converted when the framebuffer has another layout).
+  // Shows the frame, scaled to the picture's place in the window. Only the tiles the frame
+  // changed since the last present are sent where that is known (the window tracks the
+  // frame's changes from its first present on); the whole picture otherwise.
   void present(Canvas& frame);
+
+  // Full screen on or off: the picture as large as the display holds it, centred, with black
+  // bars; off returns to the window's own size and place.
+  void set_fullscreen(bool on);
+  bool fullscreen() const;
+  // The drawable's size in pixels (larger than the window's on HiDPI displays) and the
+  // picture's rectangle in it, as of the last present.
+  PixelSize drawable_size() const;
+  IRect picture_area() const;
+  // The colour the framebuffer holds at drawable pixel (x, y) after the last present; (0, 0, 0,
+  // 0) outside it or on the renderer path. For tests and tools that check what was shown.
+  Rgba shown_pixel(int x, int y) const;
 
   struct Impl;
 

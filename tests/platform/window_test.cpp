@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <vector>
+
 #include "platform/audio.h"
 #include "platform/canvas.h"
 #include "support/sdl_events.h"
@@ -68,6 +72,138 @@ TEST_F(WindowTest, ACanvasSharingTheFramebufferDrawsThereAndCopiesStillOwnTheirP
   Canvas small(10, 10);
   window.share_framebuffer(small);
   EXPECT_NE(static_cast<const Canvas&>(small).pixels(), shared);
+}
+
+// A picture with something in every tile: a gradient, so a misplaced or stale tile shows.
+void paint_gradient(Canvas& c, int shift) {
+  for (int y = 0; y < c.height(); ++y) {
+    for (int x = 0; x < c.width(); ++x) {
+      c.set(x, y, Rgba((x * 7 + shift) % 256, (y * 5) % 256, (x + y + shift * 3) % 256));
+    }
+  }
+}
+
+TEST_F(WindowTest, ScaleTwoShowsEachPicturePixelAsATwoByTwoBlock) {
+  WindowOptions options;
+  options.scale = 2;
+  Window window(64, 36, "VELLICOR TRIAL", options);
+  ASSERT_TRUE(window.usable());
+  Canvas screen(64, 36);
+  window.share_framebuffer(screen);  // cannot share at 2x: the canvas keeps its own pixels
+  paint_gradient(screen, 0);
+  window.present(screen);
+  EXPECT_EQ((PixelSize{128, 72}), window.drawable_size());
+  EXPECT_EQ((IRect{0, 0, 128, 72}), window.picture_area());
+  for (int y = 0; y < 72; ++y) {
+    for (int x = 0; x < 128; ++x) {
+      const Rgba want = screen.get(x / 2, y / 2);
+      ASSERT_EQ(want, window.shown_pixel(x, y)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(WindowTest, APictureLargerThanTheDisplayGetsTheLargestWindowThatFits) {
+  // The dummy display is 1024 x 768: a 1280 x 720 picture gets a 1024 x 576 window.
+  Window window(1280, 720, "VELLICOR TRIAL");
+  ASSERT_TRUE(window.usable());
+  Canvas screen(1280, 720);
+  screen.fill(Rgba(12, 20, 34));
+  window.present(screen);
+  EXPECT_EQ((PixelSize{1024, 576}), window.drawable_size());
+  EXPECT_EQ((IRect{0, 0, 1024, 576}), window.picture_area());
+  EXPECT_EQ(Rgba(12, 20, 34), window.shown_pixel(1023, 575));
+}
+
+TEST_F(WindowTest, PresentingOnlyChangedTilesKeepsTheScreenEqualToThePicture) {
+  // Full screen on the 1024 x 768 dummy display: a 160 x 90 picture at 6.4x, bars above and
+  // below. Small changes each frame are sent as rectangles; the screen must always show the
+  // whole current picture, scaled.
+  WindowOptions options;
+  options.fullscreen = true;
+  Window window(160, 90, "VELLICOR TRIAL", options);
+  ASSERT_TRUE(window.usable());
+  EXPECT_TRUE(window.fullscreen());
+  Canvas screen(160, 90);
+  window.share_framebuffer(screen);
+  paint_gradient(screen, 0);
+  std::mt19937 gen(5);
+  for (int frame = 0; frame < 12; ++frame) {
+    SCOPED_TRACE(frame);
+    if (frame > 0) {
+      for (int k = 0; k < 3; ++k) {
+        const Rgba c(int(gen() % 256), int(gen() % 256), int(gen() % 256));
+        screen.fill_circle(int(gen() % 180) - 10, int(gen() % 110) - 10, 1 + int(gen() % 9), c);
+      }
+    }
+    window.present(screen);
+    const IRect area = window.picture_area();
+    ASSERT_EQ((IRect{0, 96, 1024, 576}), area);
+    const PictureScaler reference(160, 90, area.w, area.h, PictureScaler::Filter::bilinear);
+    std::vector<std::uint32_t> want(std::size_t(area.w) * area.h);
+    const Canvas& picture = screen;
+    reference.scale(picture.pixels(), 160, want.data(), area.w, {0, 0, area.w, area.h});
+    for (int y = 0; y < 768; y += 3) {
+      for (int x = frame % 3; x < 1024; x += 3) {
+        const bool bar = y < area.y || y >= area.bottom();
+        const std::uint32_t p = bar ? 0xFF000000u : want[std::size_t(y - area.y) * area.w + x];
+        const Rgba expect(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
+        ASSERT_EQ(expect, window.shown_pixel(x, y)) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(WindowTest, ASharedCanvasLeavesForFullScreenAndComesBackWithItsPicture) {
+  Window window(64, 48, "VELLICOR TRIAL");
+  ASSERT_TRUE(window.usable());
+  Canvas screen(64, 48);
+  auto where = [&] { return static_cast<const Canvas&>(screen).pixels(); };
+  const std::uint32_t* own = where();
+  window.share_framebuffer(screen);
+  EXPECT_NE(own, where());
+  paint_gradient(screen, 1);
+  const Canvas picture = screen;
+  window.present(screen);
+  window.set_fullscreen(true);
+  window.present(screen);  // the layout changes here: out of the framebuffer, picture kept
+  EXPECT_EQ(own, where());
+  EXPECT_TRUE(window.fullscreen());
+  EXPECT_EQ((PixelSize{1024, 768}), window.drawable_size());
+  EXPECT_EQ((IRect{0, 0, 1024, 768}), window.picture_area());  // 64 x 48 is 4:3 like the display
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(picture.get(x, y), screen.get(x, y));
+  }
+  EXPECT_EQ(picture.get(0, 0), window.shown_pixel(0, 0));
+  window.set_fullscreen(false);
+  window.present(screen);
+  EXPECT_FALSE(window.fullscreen());
+  EXPECT_EQ((PixelSize{64, 48}), window.drawable_size());
+  // Back at 1:1 the canvas draws into the (new) framebuffer again, with the same picture.
+  EXPECT_NE(own, where());
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      ASSERT_EQ(picture.get(x, y), screen.get(x, y));
+      ASSERT_EQ(picture.get(x, y), window.shown_pixel(x, y));
+    }
+  }
+}
+
+TEST_F(WindowTest, TheRendererPathPresentsWithoutTheFramebuffer) {
+  WindowOptions options;
+  options.path = WindowOptions::Path::renderer;
+  options.scale = 2;
+  Window window(64, 36, "VELLICOR TRIAL", options);
+  ASSERT_TRUE(window.usable());
+  Canvas screen(64, 36);
+  window.share_framebuffer(screen);  // no framebuffer to share on this path
+  const std::uint32_t* own = static_cast<const Canvas&>(screen).pixels();
+  for (int frame = 0; frame < 3; ++frame) {
+    paint_gradient(screen, frame);
+    window.present(screen);
+  }
+  EXPECT_EQ(own, static_cast<const Canvas&>(screen).pixels());
+  EXPECT_EQ((IRect{0, 0, 128, 72}), window.picture_area());
+  EXPECT_EQ(Rgba(0, 0, 0, 0), window.shown_pixel(0, 0));
 }
 
 TEST_F(WindowTest, NoInputMeansNoEvents) {
