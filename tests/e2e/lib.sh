@@ -6,7 +6,8 @@
 #   e2e_init                        # temp dir, clean-up trap; call first
 #   e2e_start_xvfb                  # private X server; exports DISPLAY
 #   e2e_start_game "$VELLICOR"      # own copy of the executable in $E2E_GAME_DIR (profile.json
-#                                   # lands there); extra VAR=value arguments go to its environment
+#                                   # lands there); extra VAR=value arguments go to its environment,
+#                                   # arguments after "--" to its command line
 #   e2e_find_window                 # sets E2E_WID from the caption "VELLICOR TRIAL"
 #   e2e_expect_eq "1280 720" "$(e2e_window_size)" "window size"
 #   e2e_key Return                  # X keysym names, one press and release each, in order
@@ -87,14 +88,15 @@ e2e_init() {
   done
 }
 
-# Starts a private Xvfb 1280x720 on a free display (numbers from the shell's PID, so tests
-# running in parallel do not collide) and waits for its socket. Exports DISPLAY. Colour depth
-# E2E_XVFB_DEPTH, default 24 (16 gives the game a 16-bit window framebuffer).
+# Starts a private Xvfb on a free display (numbers from the shell's PID, so tests running in
+# parallel do not collide) and waits for its socket. Exports DISPLAY. Screen size E2E_XVFB_SIZE,
+# default 1280x720; colour depth E2E_XVFB_DEPTH, default 24 (16 gives the game a 16-bit window
+# framebuffer). Xvfb runs no window manager.
 e2e_start_xvfb() {
   local n=$((100 + $$ % 800)) tries
   for ((tries = 0; tries < 200; tries++)); do
     if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
-      Xvfb ":$n" -screen 0 "1280x720x${E2E_XVFB_DEPTH:-24}" -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
+      Xvfb ":$n" -screen 0 "${E2E_XVFB_SIZE:-1280x720}x${E2E_XVFB_DEPTH:-24}" -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
       E2E_XVFB_PID=$!
       local waited
       for ((waited = 0; waited < 100; waited++)); do
@@ -114,6 +116,24 @@ e2e_start_xvfb() {
   done
   e2e_fail "could not start Xvfb"
   return 1
+}
+
+# Stops the Xvfb this library started (to start another, of another size).
+e2e_stop_xvfb() {
+  if [[ -n "$E2E_XVFB_PID" ]]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+  fi
+  E2E_XVFB_PID=""
+}
+
+# Stops the game this library started, if it still runs.
+e2e_stop_game() {
+  if [[ -n "$E2E_GAME_PID" ]] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+    kill "$E2E_GAME_PID" 2>/dev/null
+    wait "$E2E_GAME_PID" 2>/dev/null
+  fi
+  E2E_GAME_PID=""
 }
 
 # e2e_start_game EXECUTABLE [VAR=value ...] [-- ARGUMENT ...]: runs a copy of EXECUTABLE placed
@@ -166,6 +186,13 @@ e2e_window_size() {
   local WIDTH="" HEIGHT=""
   eval "$(xdotool getwindowgeometry --shell "$E2E_WID" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
   echo "$WIDTH $HEIGHT"
+}
+
+# Prints "X Y WIDTH HEIGHT" of E2E_WID (its place on the screen; Xvfb has no decorations).
+e2e_window_geometry() {
+  local X="" Y="" WIDTH="" HEIGHT=""
+  eval "$(xdotool getwindowgeometry --shell "$E2E_WID" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  echo "$X $Y $WIDTH $HEIGHT"
 }
 
 # e2e_key KEYSYM...: presses and releases each key in turn, sent to the game's window.
