@@ -79,12 +79,21 @@ bool init() {
   return true;
 }
 
+namespace {
+
+// SDL's drivers that open windows nobody sees (their "display" is a made-up 1024 x 768).
+bool driver_shows_nothing() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver == nullptr || SDL_strcasecmp(driver, "offscreen") == 0 ||
+         SDL_strcasecmp(driver, "dummy") == 0;
+}
+
+}  // namespace
+
 bool no_display() {
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (asked != nullptr && asked[0] != '\0') return false;  // the user's choice, tests' dummy
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr) return true;
-  return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
+  return driver_shows_nothing();
 }
 
 void shutdown() {
@@ -95,6 +104,7 @@ void shutdown() {
 }
 
 IRect usable_display_area() {
+  if (driver_shows_nothing()) return {};  // no real display to fit: windows keep their size
   SDL_Rect r{};
   if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0) return {r.x, r.y, r.w, r.h};
   if (SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0) return {r.x, r.y, r.w, r.h};
@@ -420,19 +430,19 @@ Window::Window(int picture_width, int picture_height, const std::string& caption
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const PixelSize picture{picture_width, picture_height};
   const IRect usable = platform::usable_display_area();
-  m.windowed = picture;
-  if (usable.w > 0 && usable.h > 0) {
-    m.windowed = window_size(picture, {usable.w, usable.h}, options.scale);
-    // The designed window, where it fits, is placed by SDL as it always was; any other goes
-    // where the whole of it is on the usable area.
-    m.centred = m.windowed == picture;
-    m.place = place_window(m.windowed, usable);
-  }
+  // With no display to fit (none known, or one nothing shows) the window is the picture at
+  // its scale.
+  const bool known = usable.w > 0 && usable.h > 0;
+  const PixelSize room = known ? PixelSize{usable.w, usable.h} : PixelSize{1 << 30, 1 << 30};
+  m.windowed = window_size(picture, room, options.scale);
   if (m.windowed.w <= 0 || m.windowed.h <= 0) m.windowed = picture;
+  // The designed window, where it fits, is placed by SDL as it always was; any other goes where
+  // the whole of it is on the usable area.
+  m.centred = !known || m.windowed == picture;
+  if (known) m.place = place_window(m.windowed, usable);
   // Not resizable; full screen only on request. ALLOW_HIGHDPI: where the system has more pixels
-  // than window coordinates (Wayland, macOS), the drawable is the real pixels.
-  // A window that starts full screen is made hidden, switched, then shown: no flash of the
-  // ordinary window first.
+  // than window coordinates (Wayland, macOS), the drawable is the real pixels. A window that
+  // starts full screen is made hidden, switched, then shown: no flash of the ordinary window.
   const Uint32 flags =
       SDL_WINDOW_ALLOW_HIGHDPI | (options.fullscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   const int x = m.centred ? int(SDL_WINDOWPOS_CENTERED) : m.place.x;

@@ -33,7 +33,8 @@ void shutdown();
 // on such a driver would run unseen and never end.
 bool no_display();
 // The primary display's usable area (without panels and docks, where the system says so), in
-// window coordinates; empty when the platform cannot tell.
+// window coordinates; empty when the platform cannot tell, and on the offscreen and dummy
+// drivers, whose display is a made-up size that nothing shows.
 IRect usable_display_area();
 
 // All pending events, in arrival order, emptying the queue: quit requests and key-downs (key

@@ -102,16 +102,18 @@ TEST_F(WindowTest, ScaleTwoShowsEachPicturePixelAsATwoByTwoBlock) {
   }
 }
 
-TEST_F(WindowTest, APictureLargerThanTheDisplayGetsTheLargestWindowThatFits) {
-  // The dummy display is 1024 x 768: a 1280 x 720 picture gets a 1024 x 576 window.
+TEST_F(WindowTest, ADriverThatShowsNothingKeepsTheDesignedSize) {
+  // The dummy driver says its display is 1024 x 768, but nothing is shown there: the window is
+  // not shrunk to fit it (that happens only on real displays, tested under Xvfb).
+  EXPECT_EQ((IRect{}), platform::usable_display_area());
   Window window(1280, 720, "VELLICOR TRIAL");
   ASSERT_TRUE(window.usable());
   Canvas screen(1280, 720);
   screen.fill(Rgba(12, 20, 34));
   window.present(screen);
-  EXPECT_EQ((PixelSize{1024, 576}), window.drawable_size());
-  EXPECT_EQ((IRect{0, 0, 1024, 576}), window.picture_area());
-  EXPECT_EQ(Rgba(12, 20, 34), window.shown_pixel(1023, 575));
+  EXPECT_EQ((PixelSize{1280, 720}), window.drawable_size());
+  EXPECT_EQ((IRect{0, 0, 1280, 720}), window.picture_area());
+  EXPECT_EQ(Rgba(12, 20, 34), window.shown_pixel(1279, 719));
 }
 
 TEST_F(WindowTest, PresentingOnlyChangedTilesKeepsTheScreenEqualToThePicture) {
