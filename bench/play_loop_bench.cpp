@@ -36,6 +36,7 @@
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/window.h"
+#include "support/app_pilot.h"
 #include "support/autoplay.h"
 
 namespace {
@@ -94,35 +95,6 @@ double percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
-// The session's keys come from the pilot, which looks at the session the application holds. A
-// new session gets a new pilot (its parry edge state belongs to one run).
-class PilotKeyboard final : public KeyboardSource {
- public:
-  const VellicorApp* app = nullptr;
-  KeySnapshot snapshot() override {
-    if (app == nullptr || !app->session) return {};
-    if (app->session.get() != flown_) {
-      flown_ = app->session.get();
-      pilot_ = testing::Autoplay{};
-    }
-    return pilot_.decide(*app->session);
-  }
-
- private:
-  const SessionGame* flown_ = nullptr;
-  testing::Autoplay pilot_;
-};
-
-// The key-down a player would press now to get (back) into play, or none.
-std::vector<InputEvent> scene_keys(const VellicorApp& app) {
-  if (app.scene == Scene::title) return {InputEvent::key_down(keys::letter('a'))};
-  if (app.scene == Scene::story_select) return {InputEvent::key_down(keys::RETURN)};
-  if (app.session && app.session->finished) {
-    return {InputEvent::key_down(testing::first_key(*app.session, Action::shoot))};
-  }
-  return {};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,7 +132,7 @@ int main(int argc, char** argv) {
     FrameClock clock(FPS);
     Canvas screen(WIDTH, HEIGHT);
     window.share_framebuffer(screen);  // as main does
-    PilotKeyboard keyboard;
+    testing::PilotKeyboard keyboard;
     LiveInput input(keyboard);
     Random rng = Random::from_entropy();
     VellicorApp app(screen, input, rng, dir / "profile.json");
@@ -187,7 +159,7 @@ int main(int argc, char** argv) {
       std::vector<InputEvent> events = platform::fetch_events();
       // The first frame is drawn as the real program draws it, before any key arrives.
       if (frame > 0) {
-        for (const InputEvent& e : scene_keys(app)) events.push_back(e);
+        for (const InputEvent& e : testing::scene_keys(app)) events.push_back(e);
       }
       if (app.session && app.session->finished && app.session.get() != counted) {
         counted = app.session.get();

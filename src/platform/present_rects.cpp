@@ -1,6 +1,7 @@
 #include "platform/present_rects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -32,7 +33,7 @@ long waste(Tiles a, Tiles b) {
 }  // namespace
 
 std::vector<IRect> changed_rects(const std::uint8_t* marks, int cols, int rows, int tile, int width,
-                                 int height) {
+                                 int height, double request_cost) {
   std::vector<IRect> out;
   if (cols <= 0 || rows <= 0 || tile <= 0 || width <= 0 || height <= 0) return out;
   const long all = long(cols) * rows;
@@ -43,7 +44,7 @@ std::vector<IRect> changed_rects(const std::uint8_t* marks, int cols, int rows, 
   if (marked * 100 > all * PresentRects::WHOLE_PERCENT) return {whole};
 
   // What a request costs, in tiles: a union may add this many before two requests are dearer.
-  const long cost = std::max<long>(1, PresentRects::REQUEST_COST_PIXELS / (long(tile) * tile));
+  const long cost = std::max<long>(1, std::lround(request_cost / (double(tile) * tile)));
   std::vector<Tiles> rects;
   rects.reserve(PresentRects::MAX_RECTS);
   for (int ty = 0; ty < rows; ++ty) {

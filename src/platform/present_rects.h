@@ -24,11 +24,13 @@ struct PresentRects {
 };
 
 // The rectangles (in pixels, clipped to width x height; two may overlap where merging grew
-// them) that cover every marked tile of the cols x rows grid `marks`
-// (row-major, non-zero = changed; tile (tx, ty) holds the pixels tx * tile .. tx * tile +
-// tile - 1 by the same for ty). Empty when no tile is marked; the one rectangle {0, 0, width,
-// height} when most of the picture changed.
+// them) that cover every marked tile of the cols x rows grid `marks` (row-major, non-zero =
+// changed; tile (tx, ty) holds the pixels tx * tile .. tx * tile + tile - 1 by the same for ty).
+// Empty when no tile is marked; the one rectangle {0, 0, width, height} when most of the
+// picture changed. `request_cost` is a request's cost in picture pixels: a picture shown at
+// scale s sends s * s screen pixels for each, so there it is REQUEST_COST_PIXELS / (s * s).
 std::vector<IRect> changed_rects(const std::uint8_t* marks, int cols, int rows, int tile, int width,
-                                 int height);
+                                 int height,
+                                 double request_cost = PresentRects::REQUEST_COST_PIXELS);
 
 }  // namespace vellicor

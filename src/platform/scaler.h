@@ -68,8 +68,9 @@ class PictureScaler {
   Axis cols_, rows_;
   // Per area column, the 16-bit weights (256 - f) x 4 then f x 4 of the bilinear row kernel.
   std::vector<std::uint16_t> col_weights_;
-  // Two horizontally scaled picture rows, reused between calls (one thread draws and presents).
-  mutable std::vector<std::uint32_t> row_a_, row_b_;
+  // Two horizontally scaled picture rows and one finished area row, reused between calls (one
+  // thread draws and presents).
+  mutable std::vector<std::uint32_t> row_a_, row_b_, row_c_;
 };
 
 }  // namespace vellicor

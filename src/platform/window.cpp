@@ -322,8 +322,12 @@ void Window::Impl::present_framebuffer(Canvas& frame) {
   if (whole) {
     changed.push_back(all);
   } else {
+    // A request costs the same screen pixels whatever the scale: fewer picture pixels where
+    // each becomes several.
+    const double screen_per_picture = double(area.w) * area.h / (double(fs.w) * fs.h);
     changed = changed_rects(frame.change_marks(), frame.damage_cols(), frame.damage_rows(),
-                            Canvas::DAMAGE_TILE, fs.w, fs.h);
+                            Canvas::DAMAGE_TILE, fs.w, fs.h,
+                            PresentRects::REQUEST_COST_PIXELS / std::max(screen_per_picture, 0.01));
     if (changed.empty()) return;  // the screen already shows this picture
   }
   const bool everything = whole || (changed.size() == 1 && changed[0] == all);
