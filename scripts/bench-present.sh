@@ -67,11 +67,12 @@ e2e_stop_xvfb
 
 echo "Per presented frame, ${seconds} s a row after 60 frames of warm-up. *This process* is its CPU"
 echo "inside \`Window::present\` (all its threads, so a renderer's worker threads count); *X server*"
-echo "is Xvfb's CPU over the same frames. Denominator: the designed 1280 x 720 window on the same"
-echo "server (first row of each group), same run."
+echo "is Xvfb's CPU over the same frames; *picture sent* is the mean share of the picture in the"
+echo "rectangles presented. Denominator: the designed 1280 x 720 window on the same server (first"
+echo "row of each group), same run."
 echo
-echo "| scene | window | present path | fps | this process | X server | present in all | x 1280 x 720 | goal |"
-echo "|---|---|---|---|---|---|---|---|---|"
+echo "| scene | window | present path | picture sent | fps | this process | X server | present in all | x 1280 x 720 | goal |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 awk -F'|' '
   function field(line, name,   n, parts, i) {
     n = split(line, parts, " ")
@@ -92,6 +93,7 @@ awk -F'|' '
       verdict = sprintf("<= %s x, 60 fps: %s", goal, ok ? "met" : "**missed**")
       shown = sprintf("%.2f", ratio)
     }
-    printf "| %s | %s | %s | %.1f | %.3f ms | %.3f ms | %.3f ms | %s | %s |\n", scene, window, path,
-      fps, own, x, total, shown, verdict
+    printf "| %s | %s | %s | %.0f %% | %.1f | %.3f ms | %.3f ms | %.3f ms | %s | %s |\n", scene,
+      window, path, 100 * field(line, "changed"), fps, own, x, total, shown, verdict
   }' "$results"
+echo
