@@ -79,7 +79,8 @@ class Window {
   // the framebuffer has the canvas's own layout (32-bit, same size, no row padding), so present()
   // need not copy the frame; otherwise nothing changes and present() copies. The window moves
   // the canvas in and out of its framebuffer by itself when the layout changes (full screen),
-  // keeping the picture. `screen` must not be drawn on once the window is gone.
+  // keeping the picture. `screen` must stay alive while the window may present it (or until
+  // another canvas is given), and must not be drawn on once the window is gone.
   void share_framebuffer(Canvas& screen);
   // Shows the frame, scaled to the picture's place in the window. Only the tiles the frame
   // changed since the last present are sent where that is known (the window tracks the
