@@ -217,8 +217,6 @@ class Canvas {
   std::vector<PointF> scratch_pts_;
   std::uint64_t revision_ = 0;
   bool recording_ = false;
-  bool tracking_ = false;
-  std::vector<std::uint8_t> changes_;  // the window's marks, same shape; empty until tracked
   std::vector<std::uint8_t> damage_;  // damage_rows() x damage_cols(), empty until recorded
   // The clip rectangle as inclusive pixel bounds, always within the canvas (x1 < x0 when empty).
   int clip_x0_ = 0;
@@ -232,6 +230,8 @@ class Canvas {
   Underlay underlays_[MAX_UNDERLAYS];
   int underlay_count_ = 0;
   std::vector<std::uint8_t> underlaid_;  // same shape as damage_
+  bool tracking_ = false;
+  std::vector<std::uint8_t> changes_;  // the window's marks, same shape; empty until tracked
 };
 
 }  // namespace vellicor
