@@ -1,11 +1,12 @@
 // The drawing layer against its peers on one synthetic busy-session frame: the backdrop, the two
 // veils, N glowing enemy bullets, 60 particles, 20 texts and the two translucent HUD panels.
 // Drawn (a) with the canvas through its fast paths, (a') with the canvas and literal layers,
-// (b) with Cairo (antialias off), (c) the plain SDL way (a new surface + SDL_BlitSurface per
-// layer and glow, shapes as SDL_FillRect spans, text rendered every frame), for 150, 1,000 and
-// 5,000 bullets, plus one full-window opaque fill as the memory-bandwidth floor.
-// Prints medians of FRAMES frames per variant and the ratios.
-// Usage: canvas_bench [frames [canvas]]
+// (b) with Cairo the naive way (antialias off, every shape a fresh path), (c) the naive SDL way
+// (a new surface + SDL_BlitSurface per layer and glow, shapes as SDL_FillRect spans, text
+// rendered every frame), (d) SDL and (e) Cairo as competent users of each write it (surfaces,
+// sprites and paths made once, text cached), for 150, 1,000 and 5,000 bullets, against one
+// 1280 x 720 write from cold memory. Prints medians of FRAMES frames per variant and the ratios.
+// Usage: canvas_bench [frames [canvas]] [--markdown]
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <cairo.h>
@@ -334,6 +335,246 @@ struct SdlPath {
   }
 };
 
+// ---- (d) SDL as a competent SDL user draws it: every surface made once and reused, the glows
+// and bullet bodies as sprites made once per colour (run-length encoded, so blits skip their
+// transparent pixels), the big panel glows as sprites too, text rendered once per string -------
+struct SdlFair {
+  SDL_Surface* screen =
+      SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* panel = SdlPath::layer(PF_W, PF_H);
+  SDL_Surface* veil = SdlPath::layer(WIDTH, HEIGHT);
+  SDL_Surface* shade = SdlPath::layer(PF_W, PF_H);
+  SDL_Surface* hud = SdlPath::layer(336, 676);
+  SDL_Surface* glow_deep = disc_sprite(180, 80, 120, 220, 80);
+  SDL_Surface* glow_pale = disc_sprite(220, 120, 220, 255, 55);
+  std::vector<std::pair<std::uint32_t, std::pair<SDL_Surface*, SDL_Surface*>>> bullets;  // colour
+  std::vector<std::pair<std::string, SDL_Surface*>> texts;
+  TTF_Font* font = nullptr;
+
+  SdlFair() {
+    if (TTF_WasInit() == 0) TTF_Init();
+    font = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 18);
+    SDL_FillRect(veil, nullptr, SdlPath::col(veil, 8, 12, 24, 96));
+    SDL_FillRect(shade, nullptr, SdlPath::col(shade, 6, 10, 20, 54));
+    SDL_FillRect(hud, nullptr, SdlPath::col(hud, 12, 18, 30, 148));
+    SDL_SetSurfaceBlendMode(panel, SDL_BLENDMODE_NONE);  // opaque: a plain copy onto the screen
+  }
+  ~SdlFair() {
+    for (auto& b : bullets) {
+      SDL_FreeSurface(b.second.first);
+      SDL_FreeSurface(b.second.second);
+    }
+    for (auto& t : texts) SDL_FreeSurface(t.second);
+    for (SDL_Surface* s : {screen, panel, veil, shade, hud, glow_deep, glow_pale})
+      SDL_FreeSurface(s);
+    if (font) TTF_CloseFont(font);
+  }
+  static SDL_Surface* disc_sprite(int r, int cr, int cg, int cb, int a) {
+    SDL_Surface* s = SdlPath::layer(2 * r + 1, 2 * r + 1);
+    SDL_FillRect(s, nullptr, 0);
+    SdlPath::disc(s, r, r, r, SdlPath::col(s, cr, cg, cb, a));
+    SDL_SetSurfaceRLE(s, 1);
+    return s;
+  }
+  std::pair<SDL_Surface*, SDL_Surface*> sprites(Rgb c) {
+    const std::uint32_t key = std::uint32_t(c.r << 16 | c.g << 8 | c.b);
+    for (auto& b : bullets) {
+      if (b.first == key) return b.second;
+    }
+    SDL_Surface* glow = disc_sprite(18, c.r, c.g, c.b, 35);
+    SDL_Surface* body = SdlPath::layer(19, 19);
+    SDL_FillRect(body, nullptr, 0);
+    SdlPath::disc(body, 9, 9, 9, SdlPath::col(body, c.r, c.g, c.b));
+    SdlPath::disc(body, 9, 9, 4, SdlPath::col(body, 255, 255, 255));
+    SDL_SetSurfaceRLE(body, 1);
+    bullets.push_back({key, {glow, body}});
+    return bullets.back().second;
+  }
+  SDL_Surface* text(const std::string& t) {
+    for (auto& e : texts) {
+      if (e.first == t) return e.second;
+    }
+    SDL_Surface* s =
+        font ? TTF_RenderUTF8_Blended(font, t.c_str(), SDL_Color{240, 245, 255, 255}) : nullptr;
+    texts.push_back({t, s});
+    return s;
+  }
+
+  void draw(const Scene& s) {
+    SDL_FillRect(screen, nullptr, SdlPath::col(screen, 8, 12, 26));
+    SdlPath::fill(screen, 0, 0, PF_LEFT, HEIGHT, SdlPath::col(screen, 10, 14, 24));
+    SdlPath::fill(screen, PF_LEFT + PF_W, 0, WIDTH - PF_LEFT - PF_W, HEIGHT,
+                  SdlPath::col(screen, 10, 14, 24));
+    SDL_FillRect(panel, nullptr, SdlPath::col(panel, 8, 12, 26));
+    SdlPath::blit(glow_deep, panel, 120 - 180, 120 - 180);
+    SdlPath::blit(glow_pale, panel, 410 - 220, 512 - 220);
+    for (int y = 0; y < PF_H; y += 48) {
+      SdlPath::fill(panel, 0, y, PF_W, 1, SdlPath::col(panel, 18, 28, 46));
+    }
+    for (int x = 0; x < PF_W; x += 48) {
+      SdlPath::fill(panel, x, 0, 1, PF_H, SdlPath::col(panel, 15, 22, 36));
+    }
+    for (int i = 0; i < 36; ++i) {
+      SdlPath::disc(panel, speck_x(i), speck_y(i), 2, SdlPath::col(panel, 230, 240, 255));
+    }
+    SdlPath::blit(panel, screen, PF_LEFT, PF_TOP);
+    const Uint32 border = SdlPath::col(screen, 68, 96, 150);
+    SdlPath::fill(screen, PF_LEFT, PF_TOP, PF_W, 2, border);
+    SdlPath::fill(screen, PF_LEFT, PF_TOP + PF_H - 2, PF_W, 2, border);
+    SdlPath::fill(screen, PF_LEFT, PF_TOP, 2, PF_H, border);
+    SdlPath::fill(screen, PF_LEFT + PF_W - 2, PF_TOP, 2, PF_H, border);
+    SdlPath::blit(veil, screen, 0, 0);
+    SdlPath::blit(shade, screen, PF_LEFT, PF_TOP);
+    for (const Dot& b : s.bullets) {
+      const auto [glow, body] = sprites(b.c);
+      SdlPath::blit(glow, screen, b.x - 18, b.y - 18);
+      SdlPath::blit(body, screen, b.x - 9, b.y - 9);
+    }
+    for (const Dot& p : s.particles) {
+      SdlPath::disc(screen, p.x, p.y, p.r, SdlPath::col(screen, p.c.r, p.c.g, p.c.b));
+    }
+    for (const auto& t : s.texts) {
+      if (SDL_Surface* txt = text(t.first)) {
+        SdlPath::blit(txt, screen, t.second.first - txt->w / 2, t.second.second - txt->h / 2);
+      }
+    }
+    SdlPath::blit(hud, screen, 22, 22);
+    SdlPath::blit(hud, screen, 922, 22);
+  }
+};
+
+// ---- (e) Cairo as a competent Cairo user draws it: each bullet colour's glow rendered once into
+// an image surface and painted per bullet, the bodies' paths built once and reused, the big
+// panel glows as image surfaces too; Cairo caches the glyphs of its text itself ----------------
+struct CairoFair {
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WIDTH, HEIGHT);
+  cairo_t* cr = cairo_create(surf);
+  cairo_surface_t* glow_deep = disc_surface(180, 80, 120, 220, 80);
+  cairo_surface_t* glow_pale = disc_surface(220, 120, 220, 255, 55);
+  cairo_path_t* body_path = nullptr;  // the disc of r 9, centred on (0, 0)
+  cairo_path_t* core_path = nullptr;  // r 4
+  std::vector<std::pair<std::uint32_t, cairo_surface_t*>> glows;
+
+  CairoFair() {
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 18);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
+    body_path = disc_path(9);
+    core_path = disc_path(4);
+  }
+  ~CairoFair() {
+    for (auto& g : glows) cairo_surface_destroy(g.second);
+    cairo_path_destroy(body_path);
+    cairo_path_destroy(core_path);
+    cairo_surface_destroy(glow_deep);
+    cairo_surface_destroy(glow_pale);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surf);
+  }
+  cairo_path_t* disc_path(int r) {
+    cairo_new_path(cr);
+    cairo_arc(cr, 0.5, 0.5, r + 0.5, 0, 2 * M_PI);
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    return path;
+  }
+  // A disc of whole radius r (the canvas's rule) on a transparent (2r + 1)-px square.
+  static cairo_surface_t* disc_surface(int r, int cr_, int cg, int cb, int a) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2 * r + 1, 2 * r + 1);
+    cairo_t* c = cairo_create(s);
+    cairo_set_antialias(c, CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgba(c, cr_ / 255.0, cg / 255.0, cb / 255.0, a / 255.0);
+    cairo_arc(c, r + 0.5, r + 0.5, r + 0.5, 0, 2 * M_PI);
+    cairo_fill(c);
+    cairo_destroy(c);
+    return s;
+  }
+  cairo_surface_t* glow(Rgb c) {
+    const std::uint32_t key = std::uint32_t(c.r << 16 | c.g << 8 | c.b);
+    for (auto& g : glows) {
+      if (g.first == key) return g.second;
+    }
+    glows.push_back({key, disc_surface(18, c.r, c.g, c.b, 35)});
+    return glows.back().second;
+  }
+  void rgba(int r, int g, int b, int a = 255) {
+    cairo_set_source_rgba(cr, r / 255.0, g / 255.0, b / 255.0, a / 255.0);
+  }
+  void rect(double x, double y, double w, double h) {
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+  }
+  void paint_at(cairo_surface_t* s, int x, int y) {
+    cairo_set_source_surface(cr, s, x, y);
+    rect(x, y, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
+  }
+  void fill_path_at(cairo_path_t* path, int x, int y) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_append_path(cr, path);
+    cairo_restore(cr);
+    cairo_fill(cr);
+  }
+
+  void draw(const Scene& s) {
+    rgba(8, 12, 26);
+    cairo_paint(cr);
+    rgba(10, 14, 24);
+    rect(0, 0, PF_LEFT, HEIGHT);
+    rect(PF_LEFT + PF_W, 0, WIDTH - PF_LEFT - PF_W, HEIGHT);
+    rgba(8, 12, 26);
+    rect(PF_LEFT, PF_TOP, PF_W, PF_H);
+    cairo_save(cr);
+    cairo_rectangle(cr, PF_LEFT, PF_TOP, PF_W, PF_H);
+    cairo_clip(cr);
+    paint_at(glow_deep, PF_LEFT + 120 - 180, PF_TOP + 120 - 180);
+    paint_at(glow_pale, PF_LEFT + 410 - 220, PF_TOP + 512 - 220);
+    rgba(18, 28, 46);
+    for (int y = 0; y < PF_H; y += 48) rect(PF_LEFT, PF_TOP + y, PF_W, 1);
+    rgba(15, 22, 36);
+    for (int x = 0; x < PF_W; x += 48) rect(PF_LEFT + x, PF_TOP, 1, PF_H);
+    rgba(230, 240, 255);
+    for (int i = 0; i < 36; ++i) {
+      cairo_arc(cr, PF_LEFT + speck_x(i) + 0.5, PF_TOP + speck_y(i) + 0.5, 2.5, 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    rgba(68, 96, 150);
+    cairo_set_line_width(cr, 2);
+    cairo_rectangle(cr, PF_LEFT + 1, PF_TOP + 1, PF_W - 2, PF_H - 2);
+    cairo_stroke(cr);
+    rgba(8, 12, 24, 96);
+    cairo_paint(cr);
+    rgba(6, 10, 20, 54);
+    rect(PF_LEFT, PF_TOP, PF_W, PF_H);
+    for (const Dot& b : s.bullets) {
+      paint_at(glow(b.c), b.x - 18, b.y - 18);
+      rgba(b.c.r, b.c.g, b.c.b);
+      fill_path_at(body_path, b.x, b.y);
+      rgba(255, 255, 255);
+      fill_path_at(core_path, b.x, b.y);
+    }
+    for (const Dot& p : s.particles) {
+      rgba(p.c.r, p.c.g, p.c.b);
+      cairo_arc(cr, p.x + 0.5, p.y + 0.5, p.r + 0.5, 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
+    rgba(240, 245, 255);
+    for (const auto& t : s.texts) {
+      cairo_move_to(cr, t.second.first - 30, t.second.second + 6);
+      cairo_show_text(cr, t.first.c_str());
+    }
+    rgba(12, 18, 30, 148);
+    rect(22, 22, 336, 676);
+    rect(922, 22, 336, 676);
+    cairo_surface_flush(surf);
+  }
+};
+
 // CPU time of this thread: on a shared machine wall time also counts the moments another
 // process had the core.
 double thread_ms() {
@@ -375,6 +616,15 @@ std::vector<double> interleaved_medians(int frames, const std::vector<std::funct
   return med;
 }
 
+std::string library_versions() {
+  SDL_version sdl{};
+  SDL_GetVersion(&sdl);
+  const SDL_version* ttf = TTF_Linked_Version();
+  return bench::format("SDL %d.%d.%d, SDL_ttf %d.%d.%d, cairo %s, pixman %s", sdl.major, sdl.minor,
+                       sdl.patch, ttf->major, ttf->minor, ttf->patch, cairo_version_string(),
+                       VELLICOR_PIXMAN_VERSION);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -390,42 +640,55 @@ int main(int argc, char** argv) {
   CanvasFast fast;
   CanvasLayers layers;
   CairoPath cairo;
+  CairoFair cairo_fair;
   SdlPath sdl;
+  SdlFair sdl_fair;
   const double cold_before = bench::cold_write_ms();
   struct Row {
     int bullets;
-    std::vector<double> m;
+    std::vector<double> m;  // canvas, layers, cairo, cairo fair, sdl, sdl fair
   };
   std::vector<Row> rows;
   for (int n : {150, 1000, 5000}) {
     const Scene s = make_scene(n, 7);
     rows.push_back(
         {n, interleaved_medians(frames, {[&] { fast.draw(s); }, [&] { layers.draw(s); },
-                                         [&] { cairo.draw(s); }, [&] { sdl.draw(s); }})});
+                                         [&] { cairo.draw(s); }, [&] { cairo_fair.draw(s); },
+                                         [&] { sdl.draw(s); }, [&] { sdl_fair.draw(s); }})});
   }
   const double cold = (cold_before + bench::cold_write_ms()) / 2;
   if (markdown) {
     std::printf(
-        "Denominator: one 1280 x 720 write from cold memory, **%s** (this run). Medians of "
-        "%d interleaved frames, thread CPU time.\n\n",
-        bench::ms(cold).c_str(), frames);
-    bench::Table t({"bullets", "canvas", "x cold write", "layers", "cairo", "sdl", "canvas / cairo",
-                    "canvas / sdl"});
-    for (const Row& r : rows) {
-      t.row({bench::thousands(r.bullets), bench::ms(r.m[0]), bench::times(r.m[0] / cold),
-             bench::ms(r.m[1]), bench::ms(r.m[2]), bench::ms(r.m[3]),
-             bench::format("%.2f", r.m[0] / r.m[2]), bench::format("%.2f", r.m[0] / r.m[3])});
+        "Denominator: one 1280 x 720 write from cold memory, **%s** (this run). Medians of %d "
+        "interleaved frames, thread CPU time. The canvas built with `%s`; its peers are "
+        "Debian's packages (%s).\n\n",
+        bench::ms(cold).c_str(), frames, VELLICOR_BUILD_FLAGS, library_versions().c_str());
+    bench::Table t({"bullets", "canvas", "x cold write", "layers", "cairo, naive", "cairo, fair",
+                    "sdl, naive", "sdl, fair"});
+    bench::Table r({"bullets", "canvas / cairo naive", "canvas / cairo fair", "canvas / sdl naive",
+                    "canvas / sdl fair"});
+    for (const Row& row : rows) {
+      const auto& m = row.m;
+      t.row({bench::thousands(row.bullets), bench::ms(m[0]), bench::times(m[0] / cold),
+             bench::ms(m[1]), bench::ms(m[2]), bench::ms(m[3]), bench::ms(m[4]), bench::ms(m[5])});
+      r.row({bench::thousands(row.bullets), bench::format("%.2f", m[0] / m[2]),
+             bench::format("%.2f", m[0] / m[3]), bench::format("%.2f", m[0] / m[4]),
+             bench::format("%.2f", m[0] / m[5])});
     }
     t.print();
+    r.print();
     return 0;
   }
   std::printf("medians of %d interleaved frames, thread CPU time; cold write %.3f ms\n", frames,
               cold);
-  std::printf("%8s %10s %10s %10s %10s   %7s %7s %7s\n", "bullets", "canvas ms", "layers ms",
-              "cairo ms", "sdl ms", "c/cold", "c/cairo", "c/sdl");
-  for (const Row& r : rows) {
-    std::printf("%8d %10.3f %10.3f %10.3f %10.3f   %7.2f %7.3f %7.3f\n", r.bullets, r.m[0], r.m[1],
-                r.m[2], r.m[3], r.m[0] / cold, r.m[0] / r.m[2], r.m[0] / r.m[3]);
+  std::printf("canvas: %s; peers: %s\n", VELLICOR_BUILD_FLAGS, library_versions().c_str());
+  std::printf("%8s %9s %9s %9s %9s %9s %9s   %7s %7s %7s %7s\n", "bullets", "canvas", "layers",
+              "cairo", "cairo+", "sdl", "sdl+", "c/cold", "c/cairo+", "c/sdl", "c/sdl+");
+  for (const Row& row : rows) {
+    const auto& m = row.m;
+    std::printf("%8d %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f   %7.2f %7.3f %7.3f %7.3f\n", row.bullets,
+                m[0], m[1], m[2], m[3], m[4], m[5], m[0] / cold, m[0] / m[3], m[0] / m[4],
+                m[0] / m[5]);
   }
   return 0;
 }
