@@ -4,6 +4,10 @@
 //
 //   build/bench/story_bench [seed] [--quick] [--markdown]
 //
+// The story is played twice from the same seed: on a fresh profile, where every award past the
+// best saves profile.json inside its frame, and with a best already above anything the run
+// reaches, where only the end of the run saves.
+//
 // Goals: the densest story frames (the 2 % with the most enemy bullets) median <= 1.5 x the
 // cold write and 99th percentile <= 4 x; 5,000 bullets <= 6 ms and 20,000 <= 24 ms a frame on
 // one core, growing linearly. --quick times fewer stress frames.
@@ -42,6 +46,22 @@ struct FrameSample {
   size_t bullets;
   double ms;
 };
+
+// The densest frames (the 2 % with the most enemy bullets on screen), with their costs.
+struct Densest {
+  std::vector<FrameSample> frames;
+  std::vector<double> ms;
+};
+
+Densest densest(const std::vector<FrameSample>& frames) {
+  Densest d{frames, {}};
+  std::stable_sort(
+      d.frames.begin(), d.frames.end(),
+      [](const FrameSample& a, const FrameSample& b) { return a.bullets > b.bullets; });
+  d.frames.resize(std::max<size_t>(1, d.frames.size() / 50));
+  for (const auto& f : d.frames) d.ms.push_back(f.ms);
+  return d;
+}
 
 struct StressResult {
   int bullets;
@@ -111,14 +131,24 @@ int main(int argc, char** argv) {
   Canvas screen(WIDTH, HEIGHT);
   ScriptedKeyboard keyboard;
   LiveInput input(keyboard);
-  Random rng(seed);
-  ProfileStore profile(dir / "profile.json");
   const double cold_before = cold_write_ms();
 
+  // Fresh profile: a save at every award past the best.
   std::string outcome;
   int wave_count = 0;
+  Random rng(seed);
+  ProfileStore profile(dir / "profile.json");
   const std::vector<FrameSample> frames =
       play_story(screen, keyboard, input, rng, profile, outcome, wave_count);
+  // The same run with a best it never reaches: no save but the one at its end.
+  std::string held_outcome;
+  Random held_rng(seed);
+  std::filesystem::remove(dir / "profile.json");
+  ProfileStore held_profile(dir / "profile.json");
+  held_profile.data["high_score"] = std::int64_t{1} << 40;
+  const std::vector<FrameSample> held =
+      play_story(screen, keyboard, input, held_rng, held_profile, held_outcome, wave_count);
+
   std::vector<StressResult> stress;
   for (int n : {1000, 5000, 20000}) {
     stress.push_back(
@@ -127,24 +157,19 @@ int main(int argc, char** argv) {
   const double cold = (cold_before + cold_write_ms()) / 2;
   std::filesystem::remove_all(dir);
 
-  // The densest frames: the 2 % of frames with the most enemy bullets on screen.
-  std::vector<FrameSample> dense = frames;
-  std::stable_sort(dense.begin(), dense.end(), [](const FrameSample& a, const FrameSample& b) {
-    return a.bullets > b.bullets;
-  });
-  dense.resize(std::max<size_t>(1, dense.size() / 50));
-  std::vector<double> dense_ms, all_ms;
-  for (const auto& s : dense) dense_ms.push_back(s.ms);
-  for (const auto& s : frames) all_ms.push_back(s.ms);
-  const double dmed = median(dense_ms), dp99 = percentile(dense_ms, 0.99);
+  const Densest dense = densest(frames);
+  const Densest dense_held = densest(held);
+  std::vector<double> all_ms;
+  for (const auto& f : frames) all_ms.push_back(f.ms);
 
   if (!markdown) {
     std::printf("story seed %llu: %s\n", static_cast<unsigned long long>(seed), outcome.c_str());
     std::printf("cold 1280 x 720 write: %.3f ms\n", cold);
-    std::printf(
-        "densest %zu frames (%zu..%zu bullets): median %.3f ms = %.2f x, p99 %.3f ms = %.2f x\n",
-        dense.size(), dense.back().bullets, dense.front().bullets, dmed, dmed / cold, dp99,
-        dp99 / cold);
+    for (const Densest* d : {&dense, &dense_held}) {
+      std::printf("densest %zu frames%s: median %.3f ms = %.2f x, p99 %.3f ms = %.2f x\n",
+                  d->frames.size(), d == &dense ? "" : " (best held, no saves)", median(d->ms),
+                  median(d->ms) / cold, percentile(d->ms, 0.99), percentile(d->ms, 0.99) / cold);
+    }
     for (const StressResult& r : stress) {
       std::printf("%6d bullets: %.3f ms (%.3f ms per 1,000)\n", r.bullets, r.median_ms,
                   r.median_ms / (r.bullets / 1000.0));
@@ -158,25 +183,32 @@ int main(int argc, char** argv) {
       ms(cold).c_str(), static_cast<unsigned long long>(seed), outcome.c_str());
   Table goals({"update + draw", "frames", "enemy bullets", "median", "x cold write", "p99",
                "x cold write", "goal", "verdict"});
-  goals.row({"densest 2 % of the story's frames", format("%zu", dense.size()),
-             format("%zu to %zu", dense.back().bullets, dense.front().bullets), ms(dmed),
-             times(dmed / cold), ms(dp99), times(dp99 / cold), "median <= 1.5 x, p99 <= 4 x",
-             verdict(dmed <= 1.5 * cold && dp99 <= 4 * cold)});
-  goals.row({"every frame of the story", format("%zu", frames.size()), "", ms(median(all_ms)),
-             times(median(all_ms) / cold), ms(percentile(all_ms, 0.99)),
+  auto dense_row = [&](const char* what, const Densest& d) {
+    const double med = median(d.ms), p99 = percentile(d.ms, 0.99);
+    goals.row({what, format("%zu", d.frames.size()),
+               format("%zu to %zu", d.frames.back().bullets, d.frames.front().bullets), ms(med),
+               times(med / cold), ms(p99), times(p99 / cold), "median <= 1.5 x, p99 <= 4 x",
+               verdict(med <= 1.5 * cold && p99 <= 4 * cold)});
+  };
+  dense_row(
+      "densest 2 % of the story's frames, fresh profile (a save at every award past the best)",
+      dense);
+  dense_row("the same run with its best already above the score it reaches (no saves)", dense_held);
+  goals.row({"every frame of the story, fresh profile", format("%zu", frames.size()), "",
+             ms(median(all_ms)), times(median(all_ms) / cold), ms(percentile(all_ms, 0.99)),
              times(percentile(all_ms, 0.99) / cold), "", ""});
   goals.print();
 
-  Table waves(
-      {"wave", "frames", "enemy bullets (most)", "median", "x cold write", "p99", "x cold write"});
+  Table waves({"wave (fresh profile)", "frames", "enemy bullets (most)", "median", "x cold write",
+               "p99", "x cold write"});
   std::map<int, std::vector<FrameSample>> by_wave;
-  for (const auto& s : frames) by_wave[s.wave].push_back(s);
+  for (const auto& f : frames) by_wave[f.wave].push_back(f);
   for (const auto& [wave, list] : by_wave) {
     std::vector<double> t;
     size_t most = 0;
-    for (const auto& s : list) {
-      t.push_back(s.ms);
-      most = std::max(most, s.bullets);
+    for (const auto& f : list) {
+      t.push_back(f.ms);
+      most = std::max(most, f.bullets);
     }
     const std::string name = wave == 0           ? "before wave 1"
                              : wave > wave_count ? "after the last wave (victory, synced save)"
