@@ -1,7 +1,7 @@
 // The real frame loop on the title scene, in a real window (run it under Xvfb:
-// scripts/bench-frame-loop.sh). Each pass is exactly VellicorApp::run's: fetch events, update,
-// draw, present, pace. Reports the frame interval (time between successive frame starts) and the
-// process's CPU time over the run.
+// scripts/bench-all.sh --only frame-loop). Each pass is exactly VellicorApp::run's: fetch events,
+// update, draw, present, pace. Reports the frame interval (time between successive frame starts)
+// and the process's CPU time over the run.
 //
 // Usage: frame_loop_bench [SECONDS] [--no-draw] [--markdown]   (default 10 s)
 //   --no-draw skips VellicorApp::draw (the frame keeps its last picture): the loop's own cost,

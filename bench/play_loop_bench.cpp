@@ -1,6 +1,6 @@
 // The real frame loop during play, in a real window (run it under Xvfb:
-// scripts/bench-play-loop.sh). Start-up is main's (platform, window, clock, VellicorApp) and
-// every pass is VellicorApp::run's: fetch events, update, draw, present, pace. The session is
+// scripts/bench-all.sh --only play-loop). Start-up is main's (platform, window, clock, VellicorApp)
+// and every pass is VellicorApp::run's: fetch events, update, draw, present, pace. The session is
 // played by the autoplay pilot through a KeyboardSource, and the scene keys a player would press
 // (any key on the title, Return on story select, the shoot key after a run ends) are added to
 // the frame's events, so the loop never leaves play for more than a frame or two.
