@@ -39,34 +39,74 @@ bool title_prompt_visible(int tick) {
   return (tick / 28) % 2 == 0;
 }
 
+namespace {
+
+constexpr Rgba TITLE_VEIL{8, 10, 22, 128};
+constexpr Rgba STORY_SELECT_VEIL{8, 10, 22, 118};
+constexpr Rgb SUBTITLE{140, 210, 255};
+constexpr Rgb PROMPT{250, 232, 160};
+constexpr int PROMPT_Y = HEIGHT - 96;
+constexpr IRect STORY_ROW{LEFT_PANEL.x + 24, LEFT_PANEL.y + 54, LEFT_PANEL.w - 48, 56};
+constexpr Rgb STORY_ROW_FILL{58, 102, 150};
+constexpr Rgb STORY_ROW_BORDER{250, 230, 160};
+constexpr Rgb STORY_ROW_TEXT{255, 255, 255};
+constexpr Rgb BEST_LABEL{130, 220, 255};
+constexpr Rgb BEST{245, 245, 255};
+constexpr Rgb FOOTER{170, 190, 215};
+constexpr const char* FOOTER_TEXT = "ENTER: START STORY 1   ESC: TITLE";
+
+IRect text_at(const Font& font, const std::string& text, int x, int y) {
+  const TextSize s = font.measure(text);
+  return {x, y, s.w, s.h};
+}
+
+// Where draw_text_centered puts a text.
+IRect text_centred(const Font& font, const std::string& text, int cx, int cy) {
+  const TextSize s = font.measure(text);
+  return {cx - s.w / 2, cy - s.h / 2, s.w, s.h};
+}
+
+}  // namespace
+
 void VellicorApp::draw_title() {
   tick += 1;
-  // The backdrop and the window veil in one: the composed result is kept between frames.
-  backdrop.draw(screen, tick, {0, 0}, {8, 10, 22, 128});
-  draw_text_centered(screen, font_title, "VELLICOR", HEADING, WIDTH / 2, 210);
-  draw_text_centered(screen, font_md, "Trial Version", {140, 210, 255}, WIDTH / 2, 288);
-  if (title_prompt_visible(tick)) {
-    draw_text_centered(screen, font_md, "PRESS ANY KEY", {250, 232, 160}, WIDTH / 2, HEIGHT - 96);
-  }
+  const bool prompt = title_prompt_visible(tick);
+  // The texts are kept composed with the backdrop; only the snow moves under them.
+  const IRect prompt_rect = text_centred(font_md, "PRESS ANY KEY", WIDTH / 2, PROMPT_Y);
+  BackdropOverlay overlay{
+      {text_centred(font_title, "VELLICOR", WIDTH / 2, 210),
+       text_centred(font_md, "Trial Version", WIDTH / 2, 288), prompt_rect},
+      {{prompt ? "shown" : "hidden", prompt_rect}},
+      [&](Canvas& c) {
+        draw_text_centered(c, font_title, "VELLICOR", HEADING, WIDTH / 2, 210);
+        draw_text_centered(c, font_md, "Trial Version", SUBTITLE, WIDTH / 2, 288);
+        if (prompt) draw_text_centered(c, font_md, "PRESS ANY KEY", PROMPT, WIDTH / 2, PROMPT_Y);
+      }};
+  backdrop.draw(screen, tick, {0, 0}, TITLE_VEIL, &overlay);
 }
 
 void VellicorApp::draw_story_select() {
   tick += 1;
-  backdrop.draw(screen, tick, {0, 0}, {8, 10, 22, 118});
-  draw_panel(screen, LEFT_PANEL);
-  draw_panel(screen, RIGHT_PANEL);
-  draw_text(screen, font_lg, "TRIAL MODE", HEADING, 92, 78);
-
-  const IRect row{LEFT_PANEL.x + 24, LEFT_PANEL.y + 54, LEFT_PANEL.w - 48, 56};
-  screen.fill_rounded_rect(row, 18, {58, 102, 150});
-  screen.rounded_rect_outline(row, 18, 2, {250, 230, 160});
-  draw_text(screen, font_md, story_row_label(), {255, 255, 255}, LEFT_PANEL.x + 50,
-            LEFT_PANEL.y + 66);
-
-  draw_text(screen, font_md, "BEST SCORE", {130, 220, 255}, RIGHT_PANEL.x + 40, RIGHT_PANEL.y + 52);
-  draw_text(screen, font_lg, story_best_text(profile.data), {245, 245, 255}, RIGHT_PANEL.x + 40,
-            RIGHT_PANEL.y + 102);
-  draw_text(screen, font_sm, "ENTER: START STORY 1   ESC: TITLE", {170, 190, 215}, 96, HEIGHT - 44);
+  const std::string best = story_best_text(profile.data);
+  const IRect best_rect = text_at(font_lg, best, RIGHT_PANEL.x + 40, RIGHT_PANEL.y + 102);
+  // The panels and texts are kept composed with the backdrop; the best score may change.
+  BackdropOverlay overlay{
+      {LEFT_PANEL, RIGHT_PANEL, text_at(font_lg, "TRIAL MODE", 92, 78),
+       text_at(font_sm, FOOTER_TEXT, 96, HEIGHT - 44)},
+      {{best, best_rect}},
+      [&](Canvas& c) {
+        draw_panel(c, LEFT_PANEL);
+        draw_panel(c, RIGHT_PANEL);
+        draw_text(c, font_lg, "TRIAL MODE", HEADING, 92, 78);
+        c.fill_rounded_rect(STORY_ROW, 18, STORY_ROW_FILL);
+        c.rounded_rect_outline(STORY_ROW, 18, 2, STORY_ROW_BORDER);
+        draw_text(c, font_md, story_row_label(), STORY_ROW_TEXT, LEFT_PANEL.x + 50,
+                  LEFT_PANEL.y + 66);
+        draw_text(c, font_md, "BEST SCORE", BEST_LABEL, RIGHT_PANEL.x + 40, RIGHT_PANEL.y + 52);
+        draw_text(c, font_lg, best, BEST, RIGHT_PANEL.x + 40, RIGHT_PANEL.y + 102);
+        draw_text(c, font_sm, FOOTER_TEXT, FOOTER, 96, HEIGHT - 44);
+      }};
+  backdrop.draw(screen, tick, {0, 0}, STORY_SELECT_VEIL, &overlay);
 }
 
 }  // namespace vellicor

@@ -160,10 +160,10 @@ class Canvas {
   // first copies the tile's part inside `area` from `source` (whose pixel (0, 0) lands on this
   // canvas's (area.x, area.y)), then writes. A picture kept over an area (a translucent panel
   // already blended in, say) is so swapped for what lies under it exactly where something
-  // draws, and nowhere else; underlaid() tells those tiles afterwards. At most two underlays;
+  // draws, and nowhere else; underlaid() tells those tiles afterwards. At most four underlays;
   // `source` must outlive them and be at least area.w x area.h. start_damage() clears the
   // underlaid marks, clear_underlays() removes the underlays (the marks stay).
-  static constexpr int MAX_UNDERLAYS = 2;
+  static constexpr int MAX_UNDERLAYS = 4;
   void add_underlay(const Canvas& source, IRect area);
   void clear_underlays() { underlay_count_ = 0; }
   bool underlaid(int tx, int ty) const {

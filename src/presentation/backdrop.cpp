@@ -73,26 +73,44 @@ void draw_builtin_background(Canvas& surface, std::int64_t frame, Shake shake) {
   draw_backdrop(surface, frame, shake, true);
 }
 
-const Backdrop::Entry& Backdrop::entry_for(Shake shake, Rgba veil) {
+namespace {
+
+const BackdropOverlay& no_overlay() {
+  static const BackdropOverlay none{{}, {}, [](Canvas&) {}};
+  return none;
+}
+
+}  // namespace
+
+Backdrop::Entry& Backdrop::entry_for(Shake shake, Rgba veil, const BackdropOverlay& overlay) {
   ++uses_;
   Entry* oldest = &entries_[0];
   for (Entry& e : entries_) {
-    if (e.valid && e.shake.x == shake.x && e.shake.y == shake.y && e.veil == veil) {
+    if (e.valid && e.shake.x == shake.x && e.shake.y == shake.y && e.veil == veil &&
+        e.areas == overlay.areas) {
       e.last_use = uses_;
       return e;
     }
     if (!e.valid || e.last_use < oldest->last_use) oldest = &e;
   }
   if (stamp_.width() == 0) {
-    border_mask_ = Canvas(WIDTH, HEIGHT);
-    border_mask_.rounded_rect_outline(PLAYFIELD_RECT, 12, 2, {255, 255, 255, 255});
+    // The border in panel coordinates: the same integer geometry moved by the panel's corner.
+    Canvas border(PLAYFIELD_WIDTH, PLAYFIELD_HEIGHT);
+    border.rounded_rect_outline({0, 0, PLAYFIELD_WIDTH, PLAYFIELD_HEIGHT}, 12, 2,
+                                {255, 255, 255, 255});
+    border_mask_.resize(std::size_t(PLAYFIELD_WIDTH) * PLAYFIELD_HEIGHT);
+    for (std::size_t i = 0; i < border_mask_.size(); ++i) {
+      border_mask_[i] = std::uint8_t(border.pixels()[i] >> 24);
+    }
     stamp_ = Canvas(2 * STAMP_HALF + 1, 2 * STAMP_HALF + 1);
     stamp_.fill_circle(STAMP_HALF, STAMP_HALF, SPECK_RADIUS, SNOW);
   }
   Entry& e = *oldest;
-  e.base = Canvas(WIDTH, HEIGHT);
-  draw_backdrop(e.base, 0, shake, false);
-  if (veil.a > 0) e.base.blend_fill_rect({0, 0, WIDTH, HEIGHT}, veil);
+  e.kept = KeptBackground(overlay.areas);
+  Canvas& base = e.kept.picture_to_build(WIDTH, HEIGHT);
+  draw_backdrop(base, 0, shake, false);
+  if (veil.a > 0) base.blend_fill_rect({0, 0, WIDTH, HEIGHT}, veil);
+  e.kept.build_in_place(overlay.slots, overlay.compose);
   // The veil is one colour blended over every pixel, so a veiled speck pixel is the veiled speck
   // colour: worked out once by the same blend.
   Canvas one(1, 1);
@@ -101,28 +119,13 @@ const Backdrop::Entry& Backdrop::entry_for(Shake shake, Rgba veil) {
   e.snow = one.get(0, 0);
   e.shake = shake;
   e.veil = veil;
+  e.areas = overlay.areas;
   e.valid = true;
-  e.generation = ++generations_;
   e.last_use = uses_;
   return e;
 }
 
-void Backdrop::draw(Canvas& surface, std::int64_t frame, Shake shake, Rgba veil) {
-  if (surface.width() != WIDTH || surface.height() != HEIGHT) {
-    draw_builtin_background(surface, frame, shake);
-    if (veil.a > 0) surface.blend_fill_rect({0, 0, surface.width(), surface.height()}, veil);
-    return;
-  }
-  const Entry& entry = entry_for(shake, veil);
-  if (&surface == last_surface_ && entry.generation == last_generation_ && surface.recording()) {
-    // Everything drawn since the last call was recorded: only that differs from the base.
-    surface.copy_damage_from(entry.base);
-  } else {
-    surface.copy_from(entry.base, {0, 0, WIDTH, HEIGHT}, 0, 0);
-  }
-  surface.start_damage();
-  last_surface_ = &surface;
-  last_generation_ = entry.generation;
+void Backdrop::draw_snow(Canvas& surface, std::int64_t frame, Shake shake, Rgba snow) const {
   // The panel is opaque and so is a speck: a speck drawn on the panel and blended shows as the
   // speck's own colour (veiled like everything else), clipped to the panel, and under the border
   // where they meet.
@@ -134,13 +137,27 @@ void Backdrop::draw(Canvas& surface, std::int64_t frame, Shake shake, Rgba veil)
         const int px = p.x - STAMP_HALF + sx;
         const int py = p.y - STAMP_HALF + sy;
         if (px < 0 || py < 0 || px >= PLAYFIELD_WIDTH || py >= PLAYFIELD_HEIGHT) continue;
-        const int wx = PLAYFIELD_LEFT + px;
-        const int wy = PLAYFIELD_TOP + py;
-        if (border_mask_.get(wx, wy).a != 0) continue;
-        surface.set(wx, wy, entry.snow);
+        if (border_mask_[std::size_t(py) * PLAYFIELD_WIDTH + std::size_t(px)] != 0) continue;
+        surface.set(PLAYFIELD_LEFT + px, PLAYFIELD_TOP + py, snow);
       }
     }
   }
+}
+
+void Backdrop::draw(Canvas& surface, std::int64_t frame, Shake shake, Rgba veil,
+                    const BackdropOverlay* overlay) {
+  const BackdropOverlay& o = overlay != nullptr ? *overlay : no_overlay();
+  if (surface.width() != WIDTH || surface.height() != HEIGHT) {
+    draw_builtin_background(surface, frame, shake);
+    if (veil.a > 0) surface.blend_fill_rect({0, 0, surface.width(), surface.height()}, veil);
+    o.compose(surface);
+    return;
+  }
+  Entry& entry = entry_for(shake, veil, o);
+  entry.kept.begin(surface, o.slots, o.compose);
+  draw_snow(surface, frame, shake, entry.snow);
+  entry.kept.end_actors(surface, o.compose);
+  entry.kept.finish(surface);
 }
 
 }  // namespace vellicor

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/playfield.h"
 #include "core/types.h"
 #include "platform/canvas.h"
+#include "presentation/kept_background.h"
 
 namespace vellicor {
 
@@ -26,40 +28,46 @@ SpeckPos snow_speck(int i, std::int64_t frame, Shake shake);
 // `shake` moves the glows, grid and snow; the side areas and the border stay.
 void draw_builtin_background(Canvas& surface, std::int64_t frame, Shake shake);
 
+// What a screen draws over the backdrop (texts, panels), kept composed with it: see
+// presentation/kept_background.h. `compose` draws it (nothing outside `areas`); `slots` are the
+// rectangles whose pixels may change between frames, keyed by what decides them.
+struct BackdropOverlay {
+  std::vector<IRect> areas;  // at most Canvas::MAX_UNDERLAYS, disjoint
+  std::vector<KeptBackground::Slot> slots;
+  KeptBackground::ComposeOverlay compose;
+};
+
 // The same drawing with what cannot change between calls kept: the composed window without
-// snow, per shake value and veil. Every call gives exactly the pixels of draw_builtin_background
-// followed, when `veil` has any alpha, by blending `veil` over the whole window.
-//
-// On a window-sized surface, draw() leaves the surface recording its damage (Canvas), so the
-// next call finds out what the frame drew over the backdrop (the snow, the screen's texts and
-// panels) and puts the kept picture back there only. Anything that stops the recording or
-// draws with another veil meanwhile makes the next call copy the whole window.
+// snow (and with the overlay, when one is given), per shake value, veil and overlay areas.
+// Every call gives exactly the pixels of draw_builtin_background, then `veil` blended over the
+// whole window when it has any alpha, then the overlay. A window-sized surface gets only what
+// differs from the last call's picture: the snow's and the slots' old and new pixels.
 class Backdrop {
  public:
-  void draw(Canvas& surface, std::int64_t frame, Shake shake, Rgba veil = {0, 0, 0, 0});
+  void draw(Canvas& surface, std::int64_t frame, Shake shake, Rgba veil = {0, 0, 0, 0},
+            const BackdropOverlay* overlay = nullptr);
 
  private:
-  // One composed window per (shake, veil); two, so the title and story select (two veils) can
-  // alternate without rebuilding.
+  // One kept picture per (shake, veil, overlay areas); two, so the title and story select
+  // (two veils) can alternate without rebuilding.
   struct Entry {
     bool valid = false;
     Shake shake;
     Rgba veil;
-    Rgba snow;          // a speck's colour under the veil
-    Canvas base{0, 0};  // the veiled backdrop without snow, window-sized
+    std::vector<IRect> areas;
+    Rgba snow;  // a speck's colour under the veil
+    KeptBackground kept{{}};
     std::uint64_t last_use = 0;
-    std::uint64_t generation = 0;  // moves on whenever `base` is made anew
   };
-  const Entry& entry_for(Shake shake, Rgba veil);
+  Entry& entry_for(Shake shake, Rgba veil, const BackdropOverlay& overlay);
+  void draw_snow(Canvas& surface, std::int64_t frame, Shake shake, Rgba snow) const;
 
   Entry entries_[2];
   std::uint64_t uses_ = 0;
-  std::uint64_t generations_ = 0;
-  // What the last window-sized draw() painted: onto which surface, from which entry's base.
-  const Canvas* last_surface_ = nullptr;
-  std::uint64_t last_generation_ = 0;
-  Canvas border_mask_{0, 0};  // opaque where the border covers the panel
-  Canvas stamp_{0, 0};        // one speck drawn on a transparent square, centre at its middle
+  // Where the playfield border covers the panel: one byte per panel pixel, non-zero under the
+  // border.
+  std::vector<std::uint8_t> border_mask_;
+  Canvas stamp_{0, 0};  // one speck drawn on a transparent square, centre at its middle
 };
 
 }  // namespace vellicor

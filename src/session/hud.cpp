@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "platform/font.h"
-#include "session/kept_background.h"
 
 namespace vellicor {
 

@@ -1,6 +1,7 @@
 // The session HUD: its texts and bar widths, worked out apart from the drawing so they can be
 // checked without reading pixels, and the drawing in two parts, the side panels and what lies
-// over the playfield, so the session can keep the panels composed (session/kept_background.h).
+// over the playfield, so the session can keep the panels composed
+// (presentation/kept_background.h).
 #pragma once
 
 #include <array>
@@ -9,10 +10,16 @@
 #include <vector>
 
 #include "platform/canvas.h"
-#include "session/kept_background.h"
+#include "presentation/kept_background.h"
 #include "session/vellicor_game.h"
 
 namespace vellicor {
+
+// The two translucent side panels, and the veil blended over each.
+constexpr IRect HUD_LEFT_PANEL{22, 22, PLAYFIELD_LEFT - 44, HEIGHT - 44};
+constexpr IRect HUD_RIGHT_PANEL{PLAYFIELD_RIGHT + 22, 22, WIDTH - PLAYFIELD_RIGHT - 44,
+                                HEIGHT - 44};
+constexpr Rgba HUD_PANEL_VEIL{12, 18, 30, 148};
 
 // `value` in decimal with at least `digits` characters, zero-padded after the sign: the sign
 // counts in the width (-42 in 8 is "-0000042"); a longer number is written whole.
@@ -42,7 +49,8 @@ int parry_gauge_width(const Player& player);  // 286 when no parry timer runs
 int boss_fill_width(const Enemy& boss);       // 438 at full health
 
 // The parts of the HUD: the two side panels (veils, outlines, bars and texts, drawing nothing
-// outside the panels) and the parts over the playfield (boss bar, banner, end-of-run texts).
+// outside the panels: the overlay of the session's KeptBackground) and the parts over the playfield
+// (boss bar, banner, end-of-run texts).
 enum class HudParts { panels, playfield, all };
 // Draws those parts in the HUD's order. `all` is the whole HUD over the finished scene.
 void draw_hud(Canvas& screen, const VellicorGame& game, const HudTexts& t, HudParts parts);

@@ -33,7 +33,8 @@ VellicorGame::VellicorGame(Canvas& screen_, InputSource& input_source_, Random& 
       font_sm(Font::load("consolas", 18, false)),
       font_md(Font::load("consolas", 28, true)),
       font_lg(Font::load("yu gothic ui", 42, true)),
-      frame(0) {}
+      frame(0),
+      kept_background_({HUD_LEFT_PANEL, HUD_RIGHT_PANEL}) {}
 
 void VellicorGame::initialise() {
   high_score = load_high_score();
@@ -202,12 +203,15 @@ void VellicorGame::draw() {
   if (background_is_fixed() && screen.width() == WIDTH && screen.height() == HEIGHT) {
     hud_panel_slots(*this, hud, hud_slots_);
     if (hud_parts_apart(*this, hud, hud_slots_)) {
-      const KeptBackground::ComposePanels compose = [&](Canvas& c) {
+      const KeptBackground::ComposeOverlay compose = [&](Canvas& c) {
         draw_hud(c, *this, hud, HudParts::panels);
       };
-      if (!kept_background_.holds(frame, shake)) {
+      if (!kept_background_.built() || kept_frame_ != frame || kept_shake_.x != shake.x ||
+          kept_shake_.y != shake.y) {
         draw_background(shake);
-        kept_background_.build(screen, frame, shake, hud_slots_, compose);
+        kept_background_.build(screen, hud_slots_, compose);
+        kept_frame_ = frame;
+        kept_shake_ = shake;
       }
       kept_background_.begin(screen, hud_slots_, compose);
       draw_actors(shake);

@@ -22,8 +22,8 @@
 #include "platform/canvas.h"
 #include "platform/font.h"
 #include "platform/random.h"
+#include "presentation/kept_background.h"
 #include "presentation/sound_bank.h"
-#include "session/kept_background.h"
 
 namespace vellicor {
 
@@ -140,7 +140,9 @@ class VellicorGame {
   void draw_actors(Shake shake);
 
   // Drawing caches, not game state: what draw() keeps so it need not repaint what repeats.
-  KeptBackground kept_background_;
+  KeptBackground kept_background_;  // over the HUD's two side panels
+  int kept_frame_ = 0;              // the frame number and offset it was built for
+  Shake kept_shake_;
   std::vector<KeptBackground::Slot> hud_slots_;
 };
 

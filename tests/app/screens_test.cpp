@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -140,6 +142,47 @@ TEST_F(Screens, BestScoreFollowsTheInMemoryProfile) {
   app.profile.data["story_best"] = 0;
   app.draw_story_select();
   EXPECT_EQ(area_of(h.screen), zero);
+}
+
+// The screens keep their texts and panels composed with the backdrop and repaint only what the
+// snow (and a changed best score or prompt) touched. Frame by frame, over visits back and forth,
+// the window must hold exactly the plain drawing: backdrop with snow, veil, then every text and
+// panel. The plain drawing is the same app drawing onto a canvas one pixel wider, which the
+// backdrop draws afresh.
+TEST_F(Screens, EveryFrameIsThePlainDrawing) {
+  Canvas wide(WIDTH + 1, HEIGHT);
+  VellicorApp plain(wide, h.input, h.rng, h.profile_path());
+  auto same = [&] {
+    const Canvas& fast = h.screen;
+    const Canvas& afresh = wide;
+    for (int y = 0; y < HEIGHT; ++y) {
+      const std::uint32_t* a = fast.pixels() + std::size_t(y) * WIDTH;
+      const std::uint32_t* b = afresh.pixels() + std::size_t(y) * (WIDTH + 1);
+      const auto at = std::mismatch(a, a + WIDTH, b).first;
+      if (at != a + WIDTH) {
+        ADD_FAILURE() << "pixel (" << at - a << ", " << y << ") at tick " << app.tick;
+        return false;
+      }
+    }
+    return true;
+  };
+  for (int frame = 1; frame <= 260; ++frame) {
+    // Mostly the title (its prompt turns on and off every 28 ticks), two stays on story select,
+    // and the best score changing while it shows.
+    const bool select = (frame > 90 && frame <= 130) || (frame > 200 && frame <= 215);
+    if (frame == 110 || frame == 210) {
+      app.profile.data["story_best"] = 1234567 * frame;
+      plain.profile.data["story_best"] = 1234567 * frame;
+    }
+    if (select) {
+      app.draw_story_select();
+      plain.draw_story_select();
+    } else {
+      app.draw_title();
+      plain.draw_title();
+    }
+    ASSERT_TRUE(same()) << (select ? "story select" : "title");
+  }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "enemies/roster.h"
-#include "session/kept_background.h"
+#include "session/hud.h"
 #include "support/autoplay.h"
 #include "support/headless.h"
 

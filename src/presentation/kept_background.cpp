@@ -1,6 +1,7 @@
-#include "session/kept_background.h"
+#include "presentation/kept_background.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vellicor {
 
@@ -45,32 +46,40 @@ void tile_runs(int cols, Marked&& marked, F&& f) {
 
 }  // namespace
 
-bool KeptBackground::holds(int frame, Shake shake) const {
-  return valid_ && frame_ == frame && shake_.x == shake.x && shake_.y == shake.y;
+KeptBackground::KeptBackground(std::vector<IRect> areas) : areas_(std::move(areas)) {
+  plain_.assign(areas_.size(), Canvas(0, 0));
 }
 
-void KeptBackground::build(const Canvas& screen, int frame, Shake shake,
-                           const std::vector<Slot>& slots, const ComposePanels& compose) {
-  for (std::size_t p = 0; p < HUD_PANELS.size(); ++p) {
-    const IRect pr = HUD_PANELS[p];
-    plain_[p] = Canvas(pr.w, pr.h);
-    plain_[p].copy_from(screen, pr, 0, 0);
+void KeptBackground::build(const Canvas& background, const std::vector<Slot>& slots,
+                           const ComposeOverlay& compose) {
+  kept_ = background;
+  build_in_place(slots, compose);
+}
+
+Canvas& KeptBackground::picture_to_build(int width, int height) {
+  if (kept_.width() != width || kept_.height() != height) kept_ = Canvas(width, height);
+  built_ = false;
+  return kept_;
+}
+
+void KeptBackground::build_in_place(const std::vector<Slot>& slots, const ComposeOverlay& compose) {
+  for (std::size_t a = 0; a < areas_.size(); ++a) {
+    const IRect r = areas_[a];
+    if (plain_[a].width() != r.w || plain_[a].height() != r.h) plain_[a] = Canvas(r.w, r.h);
+    plain_[a].copy_from(kept_, r, 0, 0);
   }
-  kept_ = screen;
   compose(kept_);
   slots_ = slots;
   changed_.clear();
-  valid_ = true;
+  built_ = true;
   restorable_ = false;
-  frame_ = frame;
-  shake_ = shake;
 }
 
-void KeptBackground::recompose(int p, IRect r, const ComposePanels& compose) {
-  const IRect pr = HUD_PANELS[std::size_t(p)];
-  r = intersect(r, pr);
+void KeptBackground::recompose(std::size_t a, IRect r, const ComposeOverlay& compose) {
+  const IRect area = areas_[a];
+  r = intersect(r, area);
   if (empty(r)) return;
-  kept_.copy_from(plain_[std::size_t(p)], {r.x - pr.x, r.y - pr.y, r.w, r.h}, r.x, r.y);
+  kept_.copy_from(plain_[a], {r.x - area.x, r.y - area.y, r.w, r.h}, r.x, r.y);
   kept_.set_clip(r);
   compose(kept_);
   kept_.clear_clip();
@@ -78,36 +87,35 @@ void KeptBackground::recompose(int p, IRect r, const ComposePanels& compose) {
 }
 
 void KeptBackground::begin(Canvas& screen, const std::vector<Slot>& slots,
-                           const ComposePanels& compose) {
+                           const ComposeOverlay& compose) {
   changed_.clear();
   if (slots.size() != slots_.size()) {
-    for (std::size_t p = 0; p < HUD_PANELS.size(); ++p) {
-      recompose(int(p), HUD_PANELS[p], compose);
-    }
+    for (std::size_t a = 0; a < areas_.size(); ++a) recompose(a, areas_[a], compose);
   } else {
     for (std::size_t i = 0; i < slots.size(); ++i) {
       if (slots[i].key == slots_[i].key && slots[i].rect == slots_[i].rect) continue;
       // The old pixels go as well as the new ones come: a text may have grown or shrunk.
       const IRect r = bounding(slots[i].rect, slots_[i].rect);
-      for (std::size_t p = 0; p < HUD_PANELS.size(); ++p) {
-        if (!empty(intersect(r, HUD_PANELS[p]))) recompose(int(p), r, compose);
+      for (std::size_t a = 0; a < areas_.size(); ++a) {
+        if (!empty(intersect(r, areas_[a]))) recompose(a, r, compose);
       }
     }
   }
   slots_ = slots;
 
   const bool same_size = screen.width() == kept_.width() && screen.height() == kept_.height();
-  if (restorable_ && same_size && screen.revision() == finished_revision_) {
+  if (restorable_ && &screen == finished_screen_ && same_size &&
+      screen.revision() == finished_revision_) {
     screen.copy_damage_from(kept_);
     for (const IRect& r : changed_) screen.copy_from(kept_, r, r.x, r.y);
   } else {
     screen.copy_from(kept_, {0, 0, kept_.width(), kept_.height()}, 0, 0);
   }
   screen.start_damage();
-  for (std::size_t p = 0; p < HUD_PANELS.size(); ++p) screen.add_underlay(plain_[p], HUD_PANELS[p]);
+  for (std::size_t a = 0; a < areas_.size(); ++a) screen.add_underlay(plain_[a], areas_[a]);
 }
 
-void KeptBackground::end_actors(Canvas& screen, const ComposePanels& compose) {
+void KeptBackground::end_actors(Canvas& screen, const ComposeOverlay& compose) {
   screen.clear_underlays();
   for (int ty = 0; ty < screen.damage_rows(); ++ty) {
     // Only the underlaid tiles: any other already shows its final pixels.
@@ -115,8 +123,8 @@ void KeptBackground::end_actors(Canvas& screen, const ComposePanels& compose) {
         screen.damage_cols(), [&](int tx) { return screen.underlaid(tx, ty); },
         [&](int first, int end) {
           const IRect run{first * T, ty * T, end * T - first * T, T};
-          for (const IRect& panel : HUD_PANELS) {
-            const IRect r = intersect(run, panel);
+          for (const IRect& area : areas_) {
+            const IRect r = intersect(run, area);
             if (empty(r)) continue;
             screen.set_clip(r);
             compose(screen);
@@ -128,6 +136,7 @@ void KeptBackground::end_actors(Canvas& screen, const ComposePanels& compose) {
 
 void KeptBackground::finish(Canvas& screen) {
   screen.stop_damage();
+  finished_screen_ = &screen;
   finished_revision_ = screen.revision();
   restorable_ = true;
 }
