@@ -169,10 +169,12 @@ struct CairoPath {
     cairo_set_font_options(cr, fo);
     cairo_font_options_destroy(fo);
   }
-  ~CairoPath() {
+  virtual ~CairoPath() {
     cairo_destroy(cr);
     cairo_surface_destroy(surf);
   }
+  CairoPath(const CairoPath&) = delete;
+  CairoPath& operator=(const CairoPath&) = delete;
   void rgba(int r, int g, int b, int a = 255) {
     cairo_set_source_rgba(cr, r / 255.0, g / 255.0, b / 255.0, a / 255.0);
   }
@@ -186,6 +188,22 @@ struct CairoPath {
     cairo_fill(cr);
   }
 
+  // The naive way: every shape a fresh path.
+  virtual void panel_glows() {
+    rgba(80, 120, 220, 80);
+    disc(PF_LEFT + 120, PF_TOP + 120, 180);
+    rgba(120, 220, 255, 55);
+    disc(PF_LEFT + 410, PF_TOP + 512, 220);
+  }
+  virtual void bullet(const Dot& b) {
+    rgba(b.c.r, b.c.g, b.c.b, 35);
+    disc(b.x, b.y, 18);
+    rgba(b.c.r, b.c.g, b.c.b);
+    disc(b.x, b.y, b.r);
+    rgba(255, 255, 255);
+    disc(b.x, b.y, 4);
+  }
+
   void draw(const Scene& s) {
     rgba(8, 12, 26);
     cairo_paint(cr);
@@ -197,10 +215,7 @@ struct CairoPath {
     cairo_save(cr);
     cairo_rectangle(cr, PF_LEFT, PF_TOP, PF_W, PF_H);
     cairo_clip(cr);
-    rgba(80, 120, 220, 80);
-    disc(PF_LEFT + 120, PF_TOP + 120, 180);
-    rgba(120, 220, 255, 55);
-    disc(PF_LEFT + 410, PF_TOP + 512, 220);
+    panel_glows();
     rgba(18, 28, 46);
     for (int y = 0; y < PF_H; y += 48) rect(PF_LEFT, PF_TOP + y, PF_W, 1);
     rgba(15, 22, 36);
@@ -216,14 +231,7 @@ struct CairoPath {
     cairo_paint(cr);
     rgba(6, 10, 20, 54);
     rect(PF_LEFT, PF_TOP, PF_W, PF_H);
-    for (const Dot& b : s.bullets) {
-      rgba(b.c.r, b.c.g, b.c.b, 35);
-      disc(b.x, b.y, 18);
-      rgba(b.c.r, b.c.g, b.c.b);
-      disc(b.x, b.y, b.r);
-      rgba(255, 255, 255);
-      disc(b.x, b.y, 4);
-    }
+    for (const Dot& b : s.bullets) bullet(b);
     for (const Dot& p : s.particles) {
       rgba(p.c.r, p.c.g, p.c.b);
       disc(p.x, p.y, p.r);
@@ -446,34 +454,19 @@ struct SdlFair {
 // ---- (e) Cairo as a competent Cairo user draws it: each bullet colour's glow rendered once into
 // an image surface and painted per bullet, the bodies' paths built once and reused, the big
 // panel glows as image surfaces too; Cairo caches the glyphs of its text itself ----------------
-struct CairoFair {
-  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WIDTH, HEIGHT);
-  cairo_t* cr = cairo_create(surf);
+struct CairoFair : CairoPath {
   cairo_surface_t* glow_deep = disc_surface(180, 80, 120, 220, 80);
   cairo_surface_t* glow_pale = disc_surface(220, 120, 220, 255, 55);
-  cairo_path_t* body_path = nullptr;  // the disc of r 9, centred on (0, 0)
-  cairo_path_t* core_path = nullptr;  // r 4
-  std::vector<std::pair<std::uint32_t, cairo_surface_t*>> glows;
+  cairo_path_t* body_path = disc_path(9);  // centred on (0, 0)
+  cairo_path_t* core_path = disc_path(4);
+  std::vector<std::pair<std::uint32_t, cairo_surface_t*>> glows;  // by colour
 
-  CairoFair() {
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 18);
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-    cairo_set_font_options(cr, fo);
-    cairo_font_options_destroy(fo);
-    body_path = disc_path(9);
-    core_path = disc_path(4);
-  }
-  ~CairoFair() {
+  ~CairoFair() override {
     for (auto& g : glows) cairo_surface_destroy(g.second);
     cairo_path_destroy(body_path);
     cairo_path_destroy(core_path);
     cairo_surface_destroy(glow_deep);
     cairo_surface_destroy(glow_pale);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surf);
   }
   cairo_path_t* disc_path(int r) {
     cairo_new_path(cr);
@@ -501,13 +494,6 @@ struct CairoFair {
     glows.push_back({key, disc_surface(18, c.r, c.g, c.b, 35)});
     return glows.back().second;
   }
-  void rgba(int r, int g, int b, int a = 255) {
-    cairo_set_source_rgba(cr, r / 255.0, g / 255.0, b / 255.0, a / 255.0);
-  }
-  void rect(double x, double y, double w, double h) {
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_fill(cr);
-  }
   void paint_at(cairo_surface_t* s, int x, int y) {
     cairo_set_source_surface(cr, s, x, y);
     rect(x, y, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
@@ -520,58 +506,16 @@ struct CairoFair {
     cairo_fill(cr);
   }
 
-  void draw(const Scene& s) {
-    rgba(8, 12, 26);
-    cairo_paint(cr);
-    rgba(10, 14, 24);
-    rect(0, 0, PF_LEFT, HEIGHT);
-    rect(PF_LEFT + PF_W, 0, WIDTH - PF_LEFT - PF_W, HEIGHT);
-    rgba(8, 12, 26);
-    rect(PF_LEFT, PF_TOP, PF_W, PF_H);
-    cairo_save(cr);
-    cairo_rectangle(cr, PF_LEFT, PF_TOP, PF_W, PF_H);
-    cairo_clip(cr);
+  void panel_glows() override {
     paint_at(glow_deep, PF_LEFT + 120 - 180, PF_TOP + 120 - 180);
     paint_at(glow_pale, PF_LEFT + 410 - 220, PF_TOP + 512 - 220);
-    rgba(18, 28, 46);
-    for (int y = 0; y < PF_H; y += 48) rect(PF_LEFT, PF_TOP + y, PF_W, 1);
-    rgba(15, 22, 36);
-    for (int x = 0; x < PF_W; x += 48) rect(PF_LEFT + x, PF_TOP, 1, PF_H);
-    rgba(230, 240, 255);
-    for (int i = 0; i < 36; ++i) {
-      cairo_arc(cr, PF_LEFT + speck_x(i) + 0.5, PF_TOP + speck_y(i) + 0.5, 2.5, 0, 2 * M_PI);
-      cairo_fill(cr);
-    }
-    cairo_restore(cr);
-    rgba(68, 96, 150);
-    cairo_set_line_width(cr, 2);
-    cairo_rectangle(cr, PF_LEFT + 1, PF_TOP + 1, PF_W - 2, PF_H - 2);
-    cairo_stroke(cr);
-    rgba(8, 12, 24, 96);
-    cairo_paint(cr);
-    rgba(6, 10, 20, 54);
-    rect(PF_LEFT, PF_TOP, PF_W, PF_H);
-    for (const Dot& b : s.bullets) {
-      paint_at(glow(b.c), b.x - 18, b.y - 18);
-      rgba(b.c.r, b.c.g, b.c.b);
-      fill_path_at(body_path, b.x, b.y);
-      rgba(255, 255, 255);
-      fill_path_at(core_path, b.x, b.y);
-    }
-    for (const Dot& p : s.particles) {
-      rgba(p.c.r, p.c.g, p.c.b);
-      cairo_arc(cr, p.x + 0.5, p.y + 0.5, p.r + 0.5, 0, 2 * M_PI);
-      cairo_fill(cr);
-    }
-    rgba(240, 245, 255);
-    for (const auto& t : s.texts) {
-      cairo_move_to(cr, t.second.first - 30, t.second.second + 6);
-      cairo_show_text(cr, t.first.c_str());
-    }
-    rgba(12, 18, 30, 148);
-    rect(22, 22, 336, 676);
-    rect(922, 22, 336, 676);
-    cairo_surface_flush(surf);
+  }
+  void bullet(const Dot& b) override {
+    paint_at(glow(b.c), b.x - 18, b.y - 18);
+    rgba(b.c.r, b.c.g, b.c.b);
+    fill_path_at(body_path, b.x, b.y);
+    rgba(255, 255, 255);
+    fill_path_at(core_path, b.x, b.y);
   }
 };
 

@@ -55,27 +55,16 @@ constexpr Rgb BEST{245, 245, 255};
 constexpr Rgb FOOTER{170, 190, 215};
 constexpr const char* FOOTER_TEXT = "ENTER: START STORY 1   ESC: TITLE";
 
-IRect text_at(const Font& font, const std::string& text, int x, int y) {
-  const TextSize s = font.measure(text);
-  return {x, y, s.w, s.h};
-}
-
-// Where draw_text_centered puts a text.
-IRect text_centred(const Font& font, const std::string& text, int cx, int cy) {
-  const TextSize s = font.measure(text);
-  return {cx - s.w / 2, cy - s.h / 2, s.w, s.h};
-}
-
 }  // namespace
 
 void VellicorApp::draw_title() {
   tick += 1;
   const bool prompt = title_prompt_visible(tick);
   // The texts are kept composed with the backdrop; only the snow moves under them.
-  const IRect prompt_rect = text_centred(font_md, "PRESS ANY KEY", WIDTH / 2, PROMPT_Y);
+  const IRect prompt_rect = centred_text_bounds(font_md, "PRESS ANY KEY", WIDTH / 2, PROMPT_Y);
   BackdropOverlay overlay{
-      {text_centred(font_title, "VELLICOR", WIDTH / 2, 210),
-       text_centred(font_md, "Trial Version", WIDTH / 2, 288), prompt_rect},
+      {centred_text_bounds(font_title, "VELLICOR", WIDTH / 2, 210),
+       centred_text_bounds(font_md, "Trial Version", WIDTH / 2, 288), prompt_rect},
       {{prompt ? "shown" : "hidden", prompt_rect}},
       [&](Canvas& c) {
         draw_text_centered(c, font_title, "VELLICOR", HEADING, WIDTH / 2, 210);
@@ -88,11 +77,11 @@ void VellicorApp::draw_title() {
 void VellicorApp::draw_story_select() {
   tick += 1;
   const std::string best = story_best_text(profile.data);
-  const IRect best_rect = text_at(font_lg, best, RIGHT_PANEL.x + 40, RIGHT_PANEL.y + 102);
+  const IRect best_rect = text_bounds(font_lg, best, RIGHT_PANEL.x + 40, RIGHT_PANEL.y + 102);
   // The panels and texts are kept composed with the backdrop; the best score may change.
   BackdropOverlay overlay{
-      {LEFT_PANEL, RIGHT_PANEL, text_at(font_lg, "TRIAL MODE", 92, 78),
-       text_at(font_sm, FOOTER_TEXT, 96, HEIGHT - 44)},
+      {LEFT_PANEL, RIGHT_PANEL, text_bounds(font_lg, "TRIAL MODE", 92, 78),
+       text_bounds(font_sm, FOOTER_TEXT, 96, HEIGHT - 44)},
       {{best, best_rect}},
       [&](Canvas& c) {
         draw_panel(c, LEFT_PANEL);

@@ -51,6 +51,10 @@ void draw_text(Canvas& canvas, const Font& font, const std::string& utf8, Rgb co
 // centre is first truncated toward zero to whole pixels.
 void draw_text_centered(Canvas& canvas, const Font& font, const std::string& utf8, Rgb color,
                         double cx, double cy);
+// The rectangles those two cover: draw_text's at (x, y), draw_text_centered's about (cx, cy).
+// Empty text is 0 wide.
+IRect text_bounds(const Font& font, const std::string& utf8, int x, int y);
+IRect centred_text_bounds(const Font& font, const std::string& utf8, double cx, double cy);
 // A fresh rendering of the text, uncached, as a layer with per-pixel alpha (its size is
 // measure()); a 0 x 0 canvas for empty text or an unusable font. Blending it at (x, y) gives the
 // same pixels as draw_text at (x, y). The game never needs it: it is SDL_ttf's own output, the

@@ -135,17 +135,6 @@ void VellicorGame::draw_ui() {
 
 namespace {
 
-IRect text_rect(const Font& font, const std::string& text, int x, int y) {
-  const TextSize size = font.measure(text);
-  return {x, y, size.w, size.h};
-}
-
-// Where draw_text_centered puts a text: the left edge cx - w / 2 and the top cy - h / 2.
-IRect centred_text_rect(const Font& font, const std::string& text, int cx, int cy) {
-  const TextSize size = font.measure(text);
-  return {cx - size.w / 2, cy - size.h / 2, size.w, size.h};
-}
-
 bool inside(IRect r, IRect outer) {
   return r.w <= 0 || r.h <= 0 ||
          (r.x >= outer.x && r.y >= outer.y && r.right() <= outer.right() &&
@@ -235,18 +224,18 @@ void hud_panel_slots(const VellicorGame& game, const HudTexts& t,
   const int lx = HUD_LEFT_PANEL.x;
   const int ly = HUD_LEFT_PANEL.y;
   slot(std::to_string(health_fill_width(game.player)), health_trough_rect());
-  slot(t.health, text_rect(game.font_sm, t.health, lx + 22, ly + 68));
+  slot(t.health, text_bounds(game.font_sm, t.health, lx + 22, ly + 68));
   slot(std::to_string(parry_gauge_width(game.player)), gauge_trough_rect());
   for (int i = 0; i < static_cast<int>(t.score_lines.size()); ++i) {
     const int x = HUD_RIGHT_PANEL.x + 24;
     const int y = HUD_RIGHT_PANEL.y + 24 + 24 * i;
-    IRect r = text_rect(game.font_sm, t.score_lines[i], x, y);
+    IRect r = text_bounds(game.font_sm, t.score_lines[i], x, y);
     r.w += 2;  // and the shadow, 2 px right and down
     r.h += 2;
     slot(t.score_lines[i], r);
   }
   slot(t.chain + (t.chain_lit ? " lit" : " grey"),
-       text_rect(game.font_md, t.chain, lx + 22, CHAIN_Y));
+       text_bounds(game.font_md, t.chain, lx + 22, CHAIN_Y));
 }
 
 bool hud_parts_apart(const VellicorGame& game, const HudTexts& t,
@@ -258,21 +247,21 @@ bool hud_parts_apart(const VellicorGame& game, const HudTexts& t,
   std::vector<IRect> over;
   if (game.current_boss && game.current_boss->alive) over.push_back(BOSS_BAR);
   if (t.banner) {
-    over.push_back(centred_text_rect(game.font_lg, game.banner_text, PLAYFIELD_CENTER_X, 60));
-    over.push_back(centred_text_rect(game.font_sm, game.banner_sub, PLAYFIELD_CENTER_X, 96));
+    over.push_back(centred_text_bounds(game.font_lg, game.banner_text, PLAYFIELD_CENTER_X, 60));
+    over.push_back(centred_text_bounds(game.font_sm, game.banner_sub, PLAYFIELD_CENTER_X, 96));
   }
   if (game.state == GameState::gameover) {
     over.push_back(
-        centred_text_rect(game.font_lg, t.end_title, PLAYFIELD_CENTER_X, GAMEOVER_TITLE_Y));
+        centred_text_bounds(game.font_lg, t.end_title, PLAYFIELD_CENTER_X, GAMEOVER_TITLE_Y));
     over.push_back(
-        centred_text_rect(game.font_md, t.end_prompt, PLAYFIELD_CENTER_X, GAMEOVER_PROMPT_Y));
+        centred_text_bounds(game.font_md, t.end_prompt, PLAYFIELD_CENTER_X, GAMEOVER_PROMPT_Y));
   } else if (game.state == GameState::victory) {
     over.push_back(
-        centred_text_rect(game.font_lg, t.end_title, PLAYFIELD_CENTER_X, VICTORY_TITLE_Y));
+        centred_text_bounds(game.font_lg, t.end_title, PLAYFIELD_CENTER_X, VICTORY_TITLE_Y));
     over.push_back(
-        centred_text_rect(game.font_md, t.end_bonus, PLAYFIELD_CENTER_X, VICTORY_BONUS_Y));
+        centred_text_bounds(game.font_md, t.end_bonus, PLAYFIELD_CENTER_X, VICTORY_BONUS_Y));
     over.push_back(
-        centred_text_rect(game.font_md, t.end_prompt, PLAYFIELD_CENTER_X, VICTORY_PROMPT_Y));
+        centred_text_bounds(game.font_md, t.end_prompt, PLAYFIELD_CENTER_X, VICTORY_PROMPT_Y));
   }
   for (const IRect& r : over) {
     if (meets(r, HUD_LEFT_PANEL) || meets(r, HUD_RIGHT_PANEL)) return false;
