@@ -25,6 +25,7 @@
 #include "core/playfield.h"
 #include "input/live_input.h"
 #include "platform/canvas.h"
+#include "platform/events.h"
 #include "platform/frame_clock.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
@@ -100,38 +101,43 @@ int main(int argc, char** argv) {
     FrameClock clock(FPS);
     Canvas screen(WIDTH, HEIGHT);
     window.share_framebuffer(screen);  // as main does
-    SdlKeyboard keyboard;
-    LiveInput input(keyboard);
+    platform::EventPump events;
+    LiveInput input(events, &events);
     Random rng = Random::from_entropy();
     // A profile path that does not exist: the defaults, and nothing of the player's is touched.
     VellicorApp app(screen, input, rng,
                     std::filesystem::temp_directory_path() / "vellicor-bench-no-profile.json");
 
-    std::vector<double> intervals, work, present, pace;
-    Clock::time_point last_start{};
+    // Intervals between presents (what the screen shows; the late latch keeps them on the grid)
+    // and between frame starts (when each frame reads its input).
+    std::vector<double> intervals, starts, work, present, pace;
+    Clock::time_point last_start{}, last_shown{};
     double cpu_start = 0.0;
     Clock::time_point wall_start{};
     const int frames = WARM_UP + static_cast<int>(seconds * FPS);
     for (int i = 0; i <= frames; ++i) {
+      // The body of VellicorApp::run: the wait first, then the frame.
+      clock.wait_for_latch(app.live_run() ? nullptr : &events);
       const Clock::time_point start = Clock::now();
+      if (i > WARM_UP) pace.push_back(ms(start - last_shown));
       if (i == WARM_UP) {
         cpu_start = cpu_seconds();
         wall_start = start;
       }
-      if (i > WARM_UP) intervals.push_back(ms(start - last_start));
+      if (i > WARM_UP) starts.push_back(ms(start - last_start));
       if (i == frames) break;
       last_start = start;
-      // The body of VellicorApp::run.
-      const bool keep_running = app.update(platform::fetch_events());
+      const bool keep_running = app.update(events.fetch());
       if (draw || i == 0) app.draw();
       const Clock::time_point drawn = Clock::now();
       window.present(screen);
       const Clock::time_point shown = Clock::now();
-      clock.tick();
+      clock.frame_presented();
+      if (i > WARM_UP) intervals.push_back(ms(shown - last_shown));
+      last_shown = shown;
       if (i >= WARM_UP) {
         work.push_back(ms(drawn - start));
         present.push_back(ms(shown - drawn));
-        pace.push_back(ms(Clock::now() - shown));
       }
       if (!keep_running) break;
     }
@@ -165,7 +171,7 @@ int main(int argc, char** argv) {
         bench::Table t(
             {draw ? "title scene" : "title scene, not drawn", "figure", "goal", "verdict"});
         t.row({"frames measured", format("%zu over %.1f s", intervals.size(), wall), "", ""});
-        t.row({"frame interval",
+        t.row({"frame interval (between presents)",
                format("mean %.3f ms, median %.3f, p99 %.3f, max %.2f", interval_mean,
                       percentile(intervals, 0.5), p99,
                       *std::max_element(intervals.begin(), intervals.end())),
@@ -174,8 +180,11 @@ int main(int argc, char** argv) {
                format("%d, of which %d with update + draw + present over a period", long_frames,
                       long_work),
                "", ""});
+        t.row({"between input reads", bench::median_p99(starts), "", ""});
         t.row({"update + draw", bench::median_p99(work), "", ""});
         t.row({"present", bench::median_p99(present), "", ""});
+        t.row({"lead learnt (input read this long before a frame is due)",
+               bench::ms(static_cast<double>(clock.lead_ns()) / 1e6), "", ""});
         t.row({"process CPU", format("%.2f %% of one core", cpu_share), draw ? "<= 3 %" : "",
                draw ? bench::verdict(cpu_ok) : ""});
         t.row({"this machine's wake-up lateness (plain 15 ms sleeps, before the run)",
@@ -196,7 +205,8 @@ int main(int argc, char** argv) {
                     percentile(work, 0.99));
         std::printf("present              median %.3f ms, p99 %.3f\n", percentile(present, 0.5),
                     percentile(present, 0.99));
-        std::printf("pacing wait          median %.3f ms\n", percentile(pace, 0.5));
+        std::printf("pacing wait          median %.3f ms (lead at the end %.3f ms)\n",
+                    percentile(pace, 0.5), static_cast<double>(clock.lead_ns()) / 1e6);
         std::printf(
             "intervals > 17.5 ms  %d, of which %d with update + draw + present over a period\n",
             long_frames, long_work);

@@ -32,6 +32,7 @@
 #include "core/playfield.h"
 #include "input/live_input.h"
 #include "platform/canvas.h"
+#include "platform/events.h"
 #include "platform/frame_clock.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     FrameClock clock(FPS);
     Canvas screen(WIDTH, HEIGHT);
     window.share_framebuffer(screen);  // as main does
+    platform::EventPump pump;  // as main's, though the pilot plays instead of its keyboard
     testing::PilotKeyboard keyboard;
     LiveInput input(keyboard);
     Random rng = Random::from_entropy();
@@ -139,14 +141,18 @@ int main(int argc, char** argv) {
     keyboard.app = &app;
 
     double first_frame_ns = -1.0;
-    std::vector<double> intervals, work, present;
+    // Intervals between frame starts (when each frame reads its input) and between presents
+    // (what the screen shows): the late latch keeps the presents on the grid.
+    std::vector<double> intervals, shown_intervals, work, present;
     int victories = 0, game_overs = 0;
     const SessionGame* counted = nullptr;
-    Clock::time_point last_start{}, wall_start{};
+    Clock::time_point last_start{}, last_shown{}, wall_start{};
     double cpu_start = 0.0;
     int play_frames = 0;  // frames since the first session began
     const int frames_wanted = WARM_UP + static_cast<int>(seconds * FPS);
     for (int frame = 0;; ++frame) {
+      // The body of VellicorApp::run: the wait first, then the frame.
+      clock.wait_for_latch(app.live_run() ? nullptr : &pump);
       const Clock::time_point start = Clock::now();
       if (play_frames == WARM_UP) {
         cpu_start = cpu_seconds();
@@ -156,7 +162,7 @@ int main(int argc, char** argv) {
       if (play_frames == frames_wanted) break;
       last_start = start;
 
-      std::vector<InputEvent> events = platform::fetch_events();
+      std::vector<InputEvent> events = pump.fetch();
       // The first frame is drawn as the real program draws it, before any key arrives.
       if (frame > 0) {
         for (const InputEvent& e : testing::scene_keys(app)) events.push_back(e);
@@ -171,7 +177,9 @@ int main(int argc, char** argv) {
       window.present(screen);
       const Clock::time_point shown = Clock::now();
       if (first_frame_ns < 0) first_frame_ns = realtime_ns();
-      clock.tick();
+      clock.frame_presented();
+      if (play_frames > WARM_UP) shown_intervals.push_back(ms(shown - last_shown));
+      last_shown = shown;
       // Counting starts with the first session and then runs on through every scene.
       if (play_frames > 0 || app.scene == Scene::session) ++play_frames;
       if (play_frames > WARM_UP) {
@@ -188,7 +196,7 @@ int main(int argc, char** argv) {
       status = 1;
     } else {
       const double fps = static_cast<double>(intervals.size()) / wall;
-      const double p99 = percentile(intervals, 0.99);
+      const double p99 = percentile(shown_intervals, 0.99);
       const double cpu_share = 100.0 * cpu / wall;
       const double startup_ms = launched_ns > 0
                                     ? (first_frame_ns - launched_ns) / 1e6
@@ -212,10 +220,15 @@ int main(int argc, char** argv) {
                       wall, victories, game_overs),
                "", ""});
         t.row({"frames per second", format("%.3f", fps), "60.0 +- 0.1", verdict(fps_ok)});
-        t.row({"frame interval",
-               format("median %.3f ms, p99 %.3f, max %.2f", percentile(intervals, 0.5), p99,
-                      *std::max_element(intervals.begin(), intervals.end())),
+        t.row({"frame interval (between presents)",
+               format("median %.3f ms, p99 %.3f, max %.2f", percentile(shown_intervals, 0.5), p99,
+                      *std::max_element(shown_intervals.begin(), shown_intervals.end())),
                "p99 <= 17.5 ms", verdict(p99_ok)});
+        t.row({"between input reads",
+               format("median %.3f ms, p99 %.3f, max %.2f", percentile(intervals, 0.5),
+                      percentile(intervals, 0.99),
+                      *std::max_element(intervals.begin(), intervals.end())),
+               "", ""});
         t.row({"update + draw (with the pilot's decisions)", bench::median_p99(work), "", ""});
         t.row({"present", bench::median_p99(present), "", ""});
         t.row({"process CPU", format("%.2f %% of one core", cpu_share), "<= 4 %", verdict(cpu_ok)});
@@ -230,10 +243,13 @@ int main(int argc, char** argv) {
         std::printf("play measured        %zu frames over %.2f s (%d victories, %d game overs)\n",
                     intervals.size(), wall, victories, game_overs);
         std::printf("frames per second    %.3f\n", fps);
-        std::printf("frame interval       median %.3f ms, p99 %.3f, min %.3f, max %.3f\n",
-                    percentile(intervals, 0.5), p99,
-                    *std::min_element(intervals.begin(), intervals.end()),
-                    *std::max_element(intervals.begin(), intervals.end()));
+        std::printf(
+            "frame interval       median %.3f ms, p99 %.3f, min %.3f, max %.3f (presents)\n",
+            percentile(shown_intervals, 0.5), p99,
+            *std::min_element(shown_intervals.begin(), shown_intervals.end()),
+            *std::max_element(shown_intervals.begin(), shown_intervals.end()));
+        std::printf("input reads          median %.3f ms, p99 %.3f apart\n",
+                    percentile(intervals, 0.5), percentile(intervals, 0.99));
         std::printf("update + draw        median %.3f ms, p99 %.3f, max %.3f\n",
                     percentile(work, 0.5), percentile(work, 0.99),
                     *std::max_element(work.begin(), work.end()));

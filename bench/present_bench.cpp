@@ -34,6 +34,7 @@
 #include "core/playfield.h"
 #include "input/live_input.h"
 #include "platform/canvas.h"
+#include "platform/events.h"
 #include "platform/frame_clock.h"
 #include "platform/present_rects.h"
 #include "platform/random.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     FrameClock clock(FPS);
     Canvas screen(WIDTH, HEIGHT);
     window.share_framebuffer(screen);  // as main does
+    platform::EventPump pump;  // as main's, though the pilot plays instead of its keyboard
     testing::PilotKeyboard keyboard;
     Random rng = Random::from_entropy();
     LiveInput input(keyboard);
@@ -132,13 +134,15 @@ int main(int argc, char** argv) {
     const int frames = WARM_UP + static_cast<int>(seconds * FPS);
     int measured = 0;
     for (int frame = 0; frame < frames; ++frame) {
+      // The body of VellicorApp::run: the wait first, then the frame.
+      clock.wait_for_latch(app.live_run() ? nullptr : &pump);
       const Clock::time_point start = Clock::now();
       if (frame == WARM_UP) {
         process_start = bench::process_cpu_ms();
         x_start = xserver > 0 ? process_ticks_ms(xserver) : 0.0;
         wall_start = start;
       }
-      std::vector<InputEvent> events = platform::fetch_events();
+      std::vector<InputEvent> events = pump.fetch();
       if (play && frame > 0) {
         for (const InputEvent& e : testing::scene_keys(app)) events.push_back(e);
       }
@@ -163,7 +167,7 @@ int main(int argc, char** argv) {
       window.present(screen);
       const double cpu_after = bench::process_cpu_ms();
       const Clock::time_point shown = Clock::now();
-      clock.tick();
+      clock.frame_presented();
       if (frame >= WARM_UP) {
         ++measured;
         present_cpu += cpu_after - cpu_before;

@@ -14,7 +14,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick
-  libx11-dev
+  libx11-dev libxtst-dev libxdamage-dev
   python3
   # checks of the installed files: the .desktop entry, the AppStream metainfo, the man page
   desktop-file-utils appstream man-db

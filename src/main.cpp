@@ -13,6 +13,7 @@
 #include "input/live_input.h"
 #include "platform/audio.h"
 #include "platform/canvas.h"
+#include "platform/events.h"
 #include "platform/frame_clock.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
@@ -96,17 +97,17 @@ int main(int argc, char** argv) {
       FrameClock clock(FPS);
       Canvas screen(WIDTH, HEIGHT);
       window.share_framebuffer(screen);  // saves a full-window copy per frame where it can
+      platform::EventPump events;  // the keyboard and the pads, both read once per frame
       if (watched) {
         // The player's volume, read and never written.
         const double volume = profile_real(ProfileStore().data, "volume", 0.8);
-        status = watch_replay_command(*watched, window, clock, screen, volume);
+        status = watch_replay_command(*watched, window, clock, events, screen, volume);
         watched.reset();
       } else {
-        SdlKeyboard keyboard;
-        LiveInput input(keyboard);
+        LiveInput input(events, &events);
         Random rng = Random::from_entropy();
         VellicorApp app(screen, input, rng);
-        app.run(window, clock);
+        app.run(window, clock, events);
       }
     } else {
       say("cannot open the window");

@@ -55,8 +55,8 @@ int verify_replay_command(const Replay& replay) {
   return check.matches ? REPLAY_MATCHES : REPLAY_DIFFERS;
 }
 
-int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock, Canvas& screen,
-                         double volume) {
+int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock,
+                         platform::EventPump& events, Canvas& screen, double volume) {
   ProfileStore profile = ProfileStore::in_memory();
   ReplayRun run(replay, story_session_maker(screen, profile));
   set_bank_volume(run.session().sounds, volume);
@@ -64,7 +64,9 @@ int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock
   bool paused = false;
   int held = 0;  // frames shown since the run's end
   for (;;) {
-    for (const InputEvent& event : platform::fetch_events()) {
+    // The same late-latched frames as the game's; a paused replay wakes for its keys at once.
+    clock.wait_for_latch(paused ? &events : nullptr);
+    for (const InputEvent& event : events.fetch()) {
       if (event.type == InputEvent::Type::quit ||
           (event.type == InputEvent::Type::key_down && event.key == keys::ESCAPE)) {
         std::printf("stopped at update %u of %u\n", run.check().updates, replay.updates);
@@ -78,7 +80,7 @@ int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock
     run.session().draw();
     draw_text(screen, tag_font, paused ? "REPLAY  PAUSED" : "REPLAY", TAG_COLOR, TAG_X, TAG_Y);
     window.present(screen);
-    clock.tick();
+    clock.frame_presented();
     if (run.done() && !paused && ++held >= REPLAY_END_HOLD) break;
   }
   const ReplayCheck check = run.check();

@@ -6,6 +6,7 @@
 
 #include "app/profile_store.h"
 #include "platform/canvas.h"
+#include "platform/events.h"
 #include "platform/frame_clock.h"
 #include "platform/window.h"
 #include "replay/replay_file.h"
@@ -37,7 +38,8 @@ int verify_replay_command(const Replay& replay);
 // too. The last frame stays up for REPLAY_END_HOLD frames, then the same line as --verify is
 // printed. REPLAY_MATCHES when the run ended as recorded or was stopped, REPLAY_DIFFERS when it
 // ran to another end. `volume` is the profile's, read and never written.
-int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock, Canvas& screen,
+int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock,
+                         platform::EventPump& events, Canvas& screen,
                          double volume);
 constexpr int REPLAY_END_HOLD = 90;  // 1.5 s: the end message stays readable
 

@@ -98,4 +98,14 @@ void VellicorApp::draw_story_select() {
   backdrop.draw(screen, tick, {0, 0}, STORY_SELECT_VEIL, &overlay);
 }
 
+void VellicorApp::draw_paused() {
+  // Over the session's own (unchanging) picture: a veil on the playfield, the caption, the keys.
+  screen.blend_fill_rect(PLAYFIELD_RECT, {6, 10, 20, 150});
+  const int cx = PLAYFIELD_RECT.x + PLAYFIELD_RECT.w / 2;
+  const int cy = PLAYFIELD_RECT.y + PLAYFIELD_RECT.h / 2;
+  draw_text_centered(screen, font_lg, "PAUSED", HEADING, cx, cy - 30);
+  draw_text_centered(screen, font_sm, pause_key_label() + ": RESUME   ESC: LEAVE", {170, 190, 215},
+                     cx, cy + 34);
+}
+
 }  // namespace vellicor

@@ -13,6 +13,18 @@
 
 namespace vellicor {
 
+namespace {
+
+bool is_key(const InputEvent& event, KeyCode key) {
+  return event.type == InputEvent::Type::key_down && event.key == key;
+}
+
+bool is_button(const InputEvent& event, PadButton button) {
+  return event.type == InputEvent::Type::pad_button && event.button == button;
+}
+
+}  // namespace
+
 // Worked out once, when the program starts, before the platform is initialised.
 const std::filesystem::path PROFILE_PATH = data_location().profile;
 
@@ -35,16 +47,25 @@ VellicorApp::VellicorApp(Canvas& screen_, InputSource& input_, Random& rng_,
       replays_dir(replays_folder(profile.path())),
       recorder(version_text()) {}
 
-void VellicorApp::run(Window& window, FrameClock& clock) {
+void VellicorApp::run(Window& window, FrameClock& clock, platform::EventPump& events) {
   for (;;) {
-    const std::vector<InputEvent> events = platform::fetch_events();
-    const bool keep_running = update(events);
+    // Late-latched: the wait comes first, so the events are read just before the frame is due.
+    // Where nothing moves with the frames, input ends the wait at once.
+    clock.wait_for_latch(live_run() ? nullptr : &events);
+    const bool keep_running = update(events.fetch());
     // The frame that brings the quit request is still drawn, shown and paced once.
     draw();
     window.present(screen);
-    clock.tick();
-    if (!keep_running) return;
+    clock.frame_presented();
+    if (!keep_running) {
+      clock.wait_until_due();
+      return;
+    }
   }
+}
+
+bool VellicorApp::live_run() const {
+  return scene == Scene::session && session && !paused && !session->finished;
 }
 
 bool VellicorApp::update(const std::vector<InputEvent>& events) {
@@ -52,54 +73,100 @@ bool VellicorApp::update(const std::vector<InputEvent>& events) {
   for (const InputEvent& event : events) {
     if (event.type == InputEvent::Type::quit) return false;
   }
-  // The first event that changes the scene ends the frame's update: the rest are dropped and the
-  // session is not advanced in this frame.
+  // The first event that changes the scene (or pauses or resumes the session) ends the frame's
+  // update: the rest are dropped and the session is not advanced in this frame.
   for (const InputEvent& event : events) {
-    if (event.type != InputEvent::Type::key_down) continue;
-    if (scene == Scene::title) {
-      scene = Scene::story_select;
-      return true;
-    }
-    if (scene == Scene::story_select) {
-      if (event.key == keys::ESCAPE) {
-        scene = Scene::title;
-        return true;
-      }
-      // Only the main Return key and Space: the keypad's Enter is another key code.
-      if (event.key == keys::RETURN || event.key == keys::SPACE) {
-        begin_session();
-        return true;
-      }
-      continue;
-    }
-    if (scene == Scene::session) {
-      // Escape first, so that it keeps its meaning even when the shoot binding holds it too.
-      if (event.key == keys::ESCAPE) {
-        session.reset();  // dropped unsaved: the session writes the profile itself, when it must
-        recorder.drop();  // and a dropped run leaves no replay
-        scene = Scene::story_select;
-        return true;
-      }
-      if (session && session->finished && action_pressed(event, Action::shoot)) {
-        const bool game_over = session->result == GameState::gameover;
-        // Drop the old session before building the next: its sounds go before new ones are made.
-        session.reset();
-        if (game_over) {
-          begin_session();
-        } else {
-          scene = Scene::story_select;
-        }
-        return true;
-      }
-    }
+    const bool changed = scene == Scene::title          ? title_event(event)
+                         : scene == Scene::story_select ? story_select_event(event)
+                                                        : session_event(event);
+    if (changed) return true;
   }
-  if (scene == Scene::session && session) {
+  // Paused: no update at all, so no timer runs, no sound starts and nothing is recorded.
+  if (scene == Scene::session && session && !paused) {
     recorder.before_update(*session, rng);
     session->update();
     // After the session's own end-of-run profile save: the replay comes second.
     if (const std::optional<Replay> run = recorder.after_update(*session)) keep_replay(*run);
   }
   return true;
+}
+
+bool VellicorApp::title_event(const InputEvent& event) {
+  // Any key, Escape included, and any pad button.
+  if (event.type != InputEvent::Type::key_down && event.type != InputEvent::Type::pad_button) {
+    return false;
+  }
+  scene = Scene::story_select;
+  return true;
+}
+
+bool VellicorApp::story_select_event(const InputEvent& event) {
+  if (is_key(event, keys::ESCAPE) || is_button(event, PadButton::back)) {
+    scene = Scene::title;
+    return true;
+  }
+  // Only the main Return key and Space: the keypad's Enter is another key code.
+  if (is_key(event, keys::RETURN) || is_key(event, keys::SPACE) ||
+      is_button(event, PadButton::start)) {
+    begin_session();
+    return true;
+  }
+  return false;
+}
+
+bool VellicorApp::session_event(const InputEvent& event) {
+  // Escape first, so that it keeps its meaning even when the shoot binding holds it too; it
+  // leaves a paused session as well.
+  if (is_key(event, keys::ESCAPE) || is_button(event, PadButton::back)) {
+    session.reset();  // dropped unsaved: the session writes the profile itself, when it must
+    recorder.drop();  // and a dropped run leaves no replay
+    paused = false;
+    scene = Scene::story_select;
+    return true;
+  }
+  if (!session) return false;
+  if (!session->finished) {
+    // Only a running session pauses; a finished one has nothing left to freeze.
+    if (session->state != GameState::playing) return false;
+    const bool toggle = (event.type == InputEvent::Type::key_down && is_pause_key(event.key)) ||
+                        is_button(event, PadButton::start);
+    // Focus loss only pauses: it never resumes, and it is ignored when no key could resume.
+    const bool lost_focus =
+        event.type == InputEvent::Type::focus_lost && !paused && !pause_key_label().empty();
+    if (toggle || lost_focus) {
+      paused = !paused;
+      return true;
+    }
+    return false;
+  }
+  if (action_pressed(event, Action::shoot) || is_button(event, PadButton::south)) {
+    const bool game_over = session->result == GameState::gameover;
+    // Drop the old session before building the next: its sounds go before new ones are made.
+    session.reset();
+    if (game_over) {
+      begin_session();
+    } else {
+      scene = Scene::story_select;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool VellicorApp::is_pause_key(KeyCode key) const {
+  if (key != keys::P && key != keys::PAUSE) return false;
+  // Bound to an action, the key does what it is bound to.
+  return !session || !key_is_bound(session->controls, key);
+}
+
+std::string VellicorApp::pause_key_label() const {
+  std::string label;
+  for (KeyCode key : {keys::P, keys::PAUSE}) {
+    if (!is_pause_key(key)) continue;
+    if (!label.empty()) label += " / ";
+    label += key == keys::P ? "P" : "PAUSE";
+  }
+  return label;
 }
 
 void VellicorApp::draw() {
@@ -109,6 +176,7 @@ void VellicorApp::draw() {
     draw_story_select();
   } else if (scene == Scene::session && session) {
     session->draw();
+    if (paused) draw_paused();
   }
 }
 
@@ -116,6 +184,7 @@ void VellicorApp::begin_session() {
   // Builds a fresh sound bank, so the six sounds are synthesised again on every road here.
   recorder.drop();  // a run of the session this replaces has ended or was left
   session = std::make_unique<SessionGame>(screen, input, rng, profile);
+  paused = false;
   apply_volume();
   scene = Scene::session;
 }

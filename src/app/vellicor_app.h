@@ -12,6 +12,7 @@
 #include "app/story_session.h"
 #include "input/action_frame.h"
 #include "platform/canvas.h"
+#include "platform/events.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
@@ -42,8 +43,8 @@ class VellicorApp {
   VellicorApp(Canvas& screen, InputSource& input, Random& rng,
               ProfileFiles profile_files = game_profile_files());
 
-  // The frame loop until a quit request: events, update, draw, present, pace.
-  void run(Window& window, FrameClock& clock);
+  // The frame loop until a quit request: wait for the latch, events, update, draw, present.
+  void run(Window& window, FrameClock& clock, platform::EventPump& events);
   // The scene machine for one frame; false only for a quit request.
   bool update(const std::vector<InputEvent>& events);
   void draw();
@@ -55,6 +56,15 @@ class VellicorApp {
   void keep_replay(const Replay& run);
   void draw_title();
   void draw_story_select();
+  // The paused session's veil and caption over the playfield, with the keys to resume and leave.
+  void draw_paused();
+  // A session is being played: it moves with every frame, so the frames keep a steady cadence.
+  bool live_run() const;
+  // P or Pause, unless the session binds that key to an action (then the binding wins).
+  bool is_pause_key(KeyCode key) const;
+  // The pause keys that work now, as the pause caption names them ("P / PAUSE"); empty when the
+  // bindings hold both.
+  std::string pause_key_label() const;
 
   Canvas& screen;
   InputSource& input;
@@ -62,18 +72,26 @@ class VellicorApp {
   ProfileStore profile;
   Scene scene = Scene::title;
   std::unique_ptr<SessionGame> session;
-  Font font_sm;       // "yu gothic ui" 22
-  Font font_md;       // 32 bold
-  Font font_lg;       // 56 bold
-  Font font_title;    // 96 bold
-  int tick = 0;       // frames drawn on the two front-end screens
-  Backdrop backdrop;  // the front-end screens' backdrop and veil, kept between their frames
+  Font font_sm;         // "yu gothic ui" 22
+  Font font_md;         // 32 bold
+  Font font_lg;         // 56 bold
+  Font font_title;      // 96 bold
+  bool paused = false;  // the session is paused: not updated at all, drawn under "PAUSED"
+  int tick = 0;         // frames drawn on the two front-end screens
+  Backdrop backdrop;    // the front-end screens' backdrop and veil, kept between their frames
 
   // Every run that ends in victory or game over leaves a replay in `replays_dir` (replays/ beside
   // the profile); an empty path records nothing.
   std::filesystem::path replays_dir;
   RunRecorder recorder;
   std::optional<std::filesystem::path> last_replay;  // the file the last finished run left
+
+ private:
+  // One event of the frame in each scene; true when it changed the scene (or paused or resumed
+  // the session), which ends the frame's update.
+  bool title_event(const InputEvent& event);
+  bool story_select_event(const InputEvent& event);
+  bool session_event(const InputEvent& event);
 };
 
 }  // namespace vellicor

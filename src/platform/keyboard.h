@@ -24,6 +24,8 @@ constexpr KeyCode DOWN = (1 << 30) | 81;
 constexpr KeyCode UP = (1 << 30) | 82;
 constexpr KeyCode LSHIFT = (1 << 30) | 225;
 constexpr KeyCode RSHIFT = (1 << 30) | 229;
+constexpr KeyCode PAUSE = (1 << 30) | 72;
+constexpr KeyCode P = 'p';
 // Letter keys are their lower-case ASCII codes: keys::letter('j').
 constexpr KeyCode letter(char c) {
   return static_cast<KeyCode>(c);

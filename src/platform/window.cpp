@@ -111,21 +111,6 @@ IRect usable_display_area() {
   return {};
 }
 
-std::vector<InputEvent> fetch_events() {
-  std::vector<InputEvent> events;
-  SDL_Event e;
-  while (SDL_PollEvent(&e) == 1) {
-    if (window_takes(e)) continue;  // the window's own hotkeys
-    if (e.type == SDL_QUIT) {
-      events.push_back(InputEvent::quit());
-    } else if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
-      // A held key gives one key-down: the platform's auto-repeats are dropped.
-      events.push_back(InputEvent::key_down(static_cast<KeyCode>(e.key.keysym.sym)));
-    }
-  }
-  return events;
-}
-
 }  // namespace platform
 
 struct Window::Impl {

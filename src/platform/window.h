@@ -1,5 +1,6 @@
-// Platform start-up and shut-down, the game window, the frame's input events and presenting a
-// finished canvas: unscaled, or scaled to the window or the full screen with black bars.
+// Platform start-up and shut-down, the game window and presenting a finished canvas: unscaled,
+// or scaled to the window or the full screen with black bars (the frame's input events:
+// events.h).
 #pragma once
 
 #include <memory>
@@ -14,15 +15,6 @@
 
 namespace vellicor {
 
-struct InputEvent {
-  enum class Type { quit, key_down };
-  Type type = Type::quit;
-  KeyCode key = 0;  // key_down only
-
-  static InputEvent quit() { return {Type::quit, 0}; }
-  static InputEvent key_down(KeyCode k) { return {Type::key_down, k}; }
-};
-
 namespace platform {
 
 // Initialises video, audio, fonts and keyboard. False if video could not start.
@@ -36,11 +28,6 @@ bool no_display();
 // window coordinates; empty when the platform cannot tell, and on the offscreen and dummy
 // drivers, whose display is a made-up size that nothing shows.
 IRect usable_display_area();
-
-// All pending events, in arrival order, emptying the queue: quit requests and key-downs (key
-// repeats dropped). Everything else is discarded. The window layer looks at each event first
-// and keeps its own hotkeys (Alt+Return and F11), which never come out of here.
-std::vector<InputEvent> fetch_events();
 
 }  // namespace platform
 

@@ -8,8 +8,10 @@
 
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
+#include "platform/events.h"
 #include "platform/frame_clock.h"
 #include "platform/window.h"
+#include "support/display_test.h"
 #include "support/headless.h"
 #include "support/sdl_events.h"
 
@@ -23,16 +25,8 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-class FrameLoop : public ::testing::Test {
+class FrameLoop : public testing::DisplayTest {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(platform::init()); }
-  static void TearDownTestSuite() { platform::shutdown(); }
-  void SetUp() override {
-    ASSERT_TRUE(window.usable());
-    platform::fetch_events();  // whatever opening the window queued
-  }
-
-  Window window{WIDTH, HEIGHT, "VELLICOR TRIAL"};
   FrameClock clock{FPS};
   HeadlessApp h;
 };
@@ -43,16 +37,18 @@ TEST_F(FrameLoop, TheQuitFrameIsStillDrawnPresentedAndPaced) {
   // unpaced frame shows: at 60 a second a title frame on a busy machine can take a whole period.
   constexpr int SLOW_FPS = 5;
   FrameClock slow(SLOW_FPS);
-  // The schedule starts: this first tick waits one period from its own reading of the clock,
-  // which comes after `scheduled` (taken first, so a preemption in between cannot make the waits
-  // look short); the quit frame's tick then waits for the next period's end.
+  // The schedule starts with a first frame at once, from the clock's own reading, which comes
+  // after `scheduled` (taken first, so a preemption in between cannot make the waits look
+  // short). The quit frame may not start before the next period begins (its key and quit
+  // request are waiting already), and is paced to that period's end.
   const Clock::time_point scheduled = Clock::now();
-  slow.tick();
+  slow.wait_for_latch();
+  slow.frame_presented();
   const int drawn = h.app->tick;
   // A key that would leave the title, and the quit request that wins over it.
   ASSERT_TRUE(testing::push_sdl_key_down(keys::letter('a'), false));
   ASSERT_TRUE(testing::push_sdl_quit());
-  h.app->run(window, slow);
+  h.app->run(window, slow, events);
   const double elapsed = seconds_since(scheduled);
 
   EXPECT_EQ(h.app->scene, Scene::title);
@@ -73,7 +69,7 @@ TEST_F(FrameLoop, RunsAtMostSixtyFramesASecond) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     testing::push_sdl_quit();  // SDL's queue takes events from any thread
   });
-  h.app->run(window, clock);
+  h.app->run(window, clock, events);
   const double elapsed = seconds_since(start);
   quitter.join();
   const int frames = h.app->tick - drawn;

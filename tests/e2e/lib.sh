@@ -15,6 +15,8 @@
 #   png=$(e2e_screenshot story)     # whole screen (the window sits at 0,0) as $E2E_ARTIFACTS/story.png
 #   e2e_expect_eq "12 20 34" "$(e2e_pixel "$png" 640 360)" "backdrop colour"
 #   png=$(e2e_wait_pixel session 190 53 "120 220 255") || e2e_fail "no health bar"
+#   n=$(e2e_count_colour "$png" 100x100+590+560 316775)   # pixels of one colour in a crop
+#   e2e_probe_text "$png" "yu gothic ui" 56 1 c 640 330 "236 244 255" "PAUSED"  # needs TEXT_PROBE
 #   e2e_expect_alive
 #   e2e_close_window                # WM_DELETE_WINDOW, as a window manager's close button
 #   e2e_expect_exit 0 1             # exits with status 0 within 1 second
@@ -259,6 +261,25 @@ e2e_pixel_raw() { convert "$1" -format "%[pixel:p{$2,$3}]" info: 2>/dev/null; }
 # e2e_differ PNG_A PNG_B: true when the two images differ in at least one pixel.
 e2e_differ() {
   [[ "$(convert "$1" "$2" -compose difference -composite -format '%[fx:maxima.r+maxima.g+maxima.b>0]' info: 2>/dev/null)" == 1 ]]
+}
+
+# e2e_count_colour PNG WxH+X+Y HEX: pixels of exactly that colour in the crop.
+e2e_count_colour() {
+  convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3 " || true
+}
+
+# e2e_probe_text PNG FAMILY SIZE BOLD ANCHOR X Y "R G B" TEXT: the text is drawn there, in the
+# game's own font (the text_probe helper named by TEXT_PROBE).
+e2e_probe_text() {
+  local png=$1 ppm="${1%.png}.ppm"
+  convert "$png" "ppm:$ppm" || { e2e_fail "cannot convert $png"; return; }
+  local out
+  # shellcheck disable=SC2086
+  if out=$("$TEXT_PROBE" "$ppm" "$2" "$3" "$4" "$5" "$6" "$7" $8 "$9" 2>&1); then
+    e2e_log "ok: \"$9\" shown ($out)"
+  else
+    e2e_fail "\"$9\" not shown at $6,$7 ($out)"
+  fi
 }
 
 e2e_expect_alive() {

@@ -7,24 +7,6 @@
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 
-# count_colour PNG WxH+X+Y HEX: pixels of exactly that colour in the crop.
-count_colour() {
-  convert "$1" -crop "$2" +repage txt:- 2>/dev/null | grep -ci "#$3 " || true
-}
-
-# probe_text PNG FAMILY SIZE BOLD ANCHOR X Y "R G B" TEXT: the text is drawn there (text_probe).
-probe_text() {
-  local png=$1 ppm="${1%.png}.ppm"
-  convert "$png" "ppm:$ppm" || { e2e_fail "cannot convert $png"; return; }
-  local out
-  # shellcheck disable=SC2086
-  if out=$("$TEXT_PROBE" "$ppm" "$2" "$3" "$4" "$5" "$6" "$7" $8 "$9" 2>&1); then
-    e2e_log "ok: \"$9\" shown ($out)"
-  else
-    e2e_fail "\"$9\" not shown at $6,$7 ($out)"
-  fi
-}
-
 e2e_init || exit 1
 [[ -x "${TEXT_PROBE:-}" ]] || { e2e_fail "TEXT_PROBE does not name the text_probe helper"; exit 1; }
 e2e_start_xvfb || exit 1
@@ -36,7 +18,7 @@ e2e_settle 0.3
 shown=0 hidden=0
 for i in 0 1 2 3 4 5 6 7; do
   png=$(e2e_screenshot "title_$i")
-  if (($(count_colour "$png" 600x56+340+596 FAE8A0) > 0)); then shown=$((shown + 1)); else hidden=$((hidden + 1)); fi
+  if (($(e2e_count_colour "$png" 600x56+340+596 FAE8A0) > 0)); then shown=$((shown + 1)); else hidden=$((hidden + 1)); fi
   sleep 0.12
 done
 e2e_expect_ne 0 "$shown" "title screenshots with the prompt"
@@ -45,8 +27,8 @@ title="$E2E_ARTIFACTS/title_0.png"
 e2e_expect_eq "9 12 23" "$(e2e_pixel "$title" 100 400)" "title: side area (10,14,24) veiled"
 e2e_expect_eq "8 11 24" "$(e2e_pixel "$title" 640 10)" "title: band (8,12,26) veiled"
 e2e_expect_eq "38 53 86" "$(e2e_pixel "$title" 380 400)" "title: playfield border veiled"
-probe_text "$title" "yu gothic ui" 96 1 c 640 210 "236 244 255" "VELLICOR"
-probe_text "$title" "yu gothic ui" 32 1 c 640 288 "140 210 255" "Trial Version"
+e2e_probe_text "$title" "yu gothic ui" 96 1 c 640 210 "236 244 255" "VELLICOR"
+e2e_probe_text "$title" "yu gothic ui" 32 1 c 640 288 "140 210 255" "Trial Version"
 
 # --- story select --------------------------------------------------------------------------
 e2e_key a
@@ -58,9 +40,9 @@ e2e_expect_eq "68 96 150" "$(e2e_pixel "$story" 92 400)" "story select: panel ou
 e2e_expect_eq "58 102 150" "$(e2e_pixel "$story" 580 268)" "story select: story row"
 e2e_expect_eq "250 230 160" "$(e2e_pixel "$story" 116 268)" "story select: story row outline"
 e2e_expect_eq "9 12 23" "$(e2e_pixel "$story" 40 400)" "story select: side area veiled (118)"
-probe_text "$story" "yu gothic ui" 32 1 tl 142 252 "255 255 255" "STORY 1 / BLUE"
-probe_text "$story" "yu gothic ui" 56 1 tl 690 288 "245 245 255" "00000000"
-probe_text "$story" "yu gothic ui" 22 0 tl 96 676 "170 190 215" "ENTER: START STORY 1   ESC: TITLE"
+e2e_probe_text "$story" "yu gothic ui" 32 1 tl 142 252 "255 255 255" "STORY 1 / BLUE"
+e2e_probe_text "$story" "yu gothic ui" 56 1 tl 690 288 "245 245 255" "00000000"
+e2e_probe_text "$story" "yu gothic ui" 22 0 tl 96 676 "170 190 215" "ENTER: START STORY 1   ESC: TITLE"
 
 # --- session, before the first wave --------------------------------------------------------
 e2e_key Return
@@ -73,9 +55,9 @@ e2e_expect_eq "68 96 150" "$(e2e_pixel "$session" 22 400)" "session: HUD panel b
 e2e_expect_eq "11 16 27" "$(e2e_pixel "$session" 200 400)" "session: HUD panel over the veiled side area"
 e2e_expect_eq "9 13 24" "$(e2e_pixel "$session" 10 400)" "session: side area under the veil"
 e2e_expect_eq "8 12 25" "$(e2e_pixel "$session" 640 10)" "session: band under the veil"
-probe_text "$session" "yu gothic ui" 42 1 c 640 60 "245 250 255" "STORY 1"
-probe_text "$session" "consolas" 18 0 tl 946 94 "225 236 255" "WAVE   00/10"
-probe_text "$session" "consolas" 28 1 tl 44 130 "205 226 255" "SHOOT  J"
+e2e_probe_text "$session" "yu gothic ui" 42 1 c 640 60 "245 250 255" "STORY 1"
+e2e_probe_text "$session" "consolas" 18 0 tl 946 94 "225 236 255" "WAVE   00/10"
+e2e_probe_text "$session" "consolas" 28 1 tl 44 130 "205 226 255" "SHOOT  J"
 
 # --- steered into the enemy's fire until the game over ------------------------------------
 [[ -e "$E2E_GAME_DIR/profile.json" ]] && e2e_fail "profile.json written before any run ended"
@@ -84,7 +66,7 @@ over=""
 for ((i = 0; i < 60; i++)); do
   sleep 1
   png=$(e2e_screenshot "run_$i")
-  if (($(count_colour "$png" 300x50+490+315 FFDCDC) > 0)); then over=$png; break; fi
+  if (($(e2e_count_colour "$png" 300x50+490+315 FFDCDC) > 0)); then over=$png; break; fi
 done
 xdotool keyup --window "$E2E_WID" w
 if [[ -z "$over" ]]; then
@@ -94,9 +76,9 @@ if [[ -z "$over" ]]; then
 fi
 e2e_settle 0.3
 over=$(e2e_screenshot gameover)
-probe_text "$over" "yu gothic ui" 42 1 c 640 340 "255 220 220" "GAME OVER"
-probe_text "$over" "consolas" 28 1 c 640 384 "245 245 255" "Press J to retry"
-probe_text "$over" "consolas" 18 0 tl 44 90 "225 236 255" "HP 0/12"
+e2e_probe_text "$over" "yu gothic ui" 42 1 c 640 340 "255 220 220" "GAME OVER"
+e2e_probe_text "$over" "consolas" 28 1 c 640 384 "245 245 255" "Press J to retry"
+e2e_probe_text "$over" "consolas" 18 0 tl 44 90 "225 236 255" "HP 0/12"
 
 profile="$E2E_GAME_DIR/profile.json"
 if [[ ! -f "$profile" ]]; then
@@ -129,13 +111,13 @@ else
     e2e_fail "profile.json differs from the written form: $(diff "$expected" "$profile" | head -n 5)"
   fi
   # The score on screen is the one recorded.
-  probe_text "$over" "consolas" 18 0 tl 946 46 "225 236 255" "SCORE  $(printf '%08d' "$best")"
+  e2e_probe_text "$over" "consolas" 18 0 tl 946 46 "225 236 255" "SCORE  $(printf '%08d' "$best")"
 
   # --- Escape: story select shows the new best ----------------------------------------------
   e2e_key Escape
   e2e_settle
   back=$(e2e_screenshot story_select_after)
-  probe_text "$back" "yu gothic ui" 56 1 tl 690 288 "245 245 255" "$(printf '%08d' "$best")"
+  e2e_probe_text "$back" "yu gothic ui" 56 1 tl 690 288 "245 245 255" "$(printf '%08d' "$best")"
   cmp -s "$expected" "$profile" || e2e_fail "Escape changed profile.json"
 fi
 

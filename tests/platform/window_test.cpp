@@ -11,6 +11,7 @@
 
 #include "platform/audio.h"
 #include "platform/canvas.h"
+#include "platform/events.h"
 #include "support/sdl_events.h"
 
 namespace vellicor {
@@ -210,9 +211,11 @@ TEST_F(WindowTest, TheRendererPathPresentsWithoutTheFramebuffer) {
 
 TEST_F(WindowTest, NoInputMeansNoEvents) {
   Window window(32, 32, "VELLICOR TRIAL");
-  // Window events from opening the window are not ours: only quit and key-downs come through.
-  EXPECT_TRUE(platform::fetch_events().empty());
-  EXPECT_TRUE(platform::fetch_events().empty());
+  platform::EventPump events;
+  // Window events from opening the window are not ours: only quit, key-downs, focus losses and
+  // pad buttons come through.
+  EXPECT_TRUE(events.fetch().empty());
+  EXPECT_TRUE(events.fetch().empty());
 }
 
 TEST_F(WindowTest, TheWindowCannotBeResized) {
@@ -222,7 +225,8 @@ TEST_F(WindowTest, TheWindowCannotBeResized) {
 
 TEST_F(WindowTest, KeyRepeatsAreDroppedAndQuitAndKeyDownsKeepTheirOrder) {
   Window window(32, 32, "VELLICOR TRIAL");
-  platform::fetch_events();
+  platform::EventPump events;
+  events.fetch();
   const KeyCode J = keys::letter('j');
   const KeyCode K = keys::letter('k');
   struct Push {
@@ -248,7 +252,7 @@ TEST_F(WindowTest, KeyRepeatsAreDroppedAndQuitAndKeyDownsKeepTheirOrder) {
       ASSERT_TRUE(p.key == 0 ? testing::push_sdl_quit()
                              : testing::push_sdl_key_down(p.key, p.repeat));
     }
-    const std::vector<InputEvent> got = platform::fetch_events();
+    const std::vector<InputEvent> got = events.fetch();
     ASSERT_EQ(got.size(), c.fetched.size());
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].type, c.fetched[i].type) << i;

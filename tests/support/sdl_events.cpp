@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace vellicor::testing {
 
 namespace {
@@ -25,6 +27,118 @@ bool push_sdl_key_down(KeyCode key, bool repeat) {
   e.key.keysym.sym = static_cast<SDL_Keycode>(key);
   e.key.keysym.scancode = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(key));
   return SDL_PushEvent(&e) == 1;
+}
+
+bool push_sdl_key_up(KeyCode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYUP;
+  e.key.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  e.key.keysym.sym = static_cast<SDL_Keycode>(key);
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(key));
+  return SDL_PushEvent(&e) == 1;
+}
+
+bool push_sdl_focus_lost() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_Window* window = newest_window();
+  e.window.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+  return SDL_PushEvent(&e) == 1;
+}
+
+bool push_sdl_pad_button(int pad, PadButton button) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  e.cbutton.which = pad;
+  e.cbutton.button = static_cast<Uint8>(button);
+  e.cbutton.state = SDL_PRESSED;
+  return SDL_PushEvent(&e) == 1;
+}
+
+void push_sdl_motion_noise(int pad, int count) {
+  for (int i = 0; i < count; ++i) {
+    SDL_Event stick{};
+    stick.type = SDL_CONTROLLERAXISMOTION;
+    stick.caxis.which = pad;
+    stick.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    stick.caxis.value = static_cast<Sint16>(i % 2 != 0 ? 20000 : -20000);
+    SDL_PushEvent(&stick);
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEMOTION;
+    mouse.motion.x = i % 1280;
+    mouse.motion.y = i % 720;
+    SDL_PushEvent(&mouse);
+  }
+}
+
+VirtualPad::VirtualPad(bool mapped) {
+  // Counted by SDL: the pad keeps joystick support up for as long as it is plugged in, also
+  // before the event pump starts it (a pad plugged in before the game).
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return;
+  started_ = true;
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  if (mapped) {
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+  } else {
+    desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
+    desc.naxes = 2;
+    desc.nbuttons = 3;
+    desc.name = "test stick without a layout";
+  }
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  if (index < 0) return;
+  SDL_Joystick* joystick = SDL_JoystickOpen(index);
+  if (joystick == nullptr) {
+    SDL_JoystickDetachVirtual(index);
+    return;
+  }
+  joystick_ = joystick;
+  id_ = SDL_JoystickInstanceID(joystick);
+}
+
+VirtualPad::~VirtualPad() {
+  unplug();
+  if (started_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+void VirtualPad::set(PadButton button, bool down) {
+  if (joystick_ == nullptr) return;
+  SDL_JoystickSetVirtualButton(static_cast<SDL_Joystick*>(joystick_), static_cast<int>(button),
+                               down ? SDL_PRESSED : SDL_RELEASED);
+}
+
+void VirtualPad::set_left_stick(int x, int y) {
+  if (joystick_ == nullptr) return;
+  auto* j = static_cast<SDL_Joystick*>(joystick_);
+  SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x));
+  SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(y));
+}
+
+void VirtualPad::set_left_trigger(int value) {
+  if (joystick_ == nullptr) return;
+  // SDL spreads a trigger's 0 .. 32767 over the joystick axis's whole range, as pads report it.
+  const int raw = std::clamp(2 * value - 32768, -32768, 32767);
+  SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(joystick_), SDL_CONTROLLER_AXIS_TRIGGERLEFT,
+                             static_cast<Sint16>(raw));
+}
+
+void VirtualPad::unplug() {
+  if (joystick_ == nullptr) return;
+  // The device index of a virtual joystick moves as others come and go: find ours by its id.
+  SDL_JoystickClose(static_cast<SDL_Joystick*>(joystick_));
+  joystick_ = nullptr;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (SDL_JoystickGetDeviceInstanceID(i) == id_) {
+      SDL_JoystickDetachVirtual(i);
+      return;
+    }
+  }
 }
 
 bool push_sdl_quit() {

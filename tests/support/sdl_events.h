@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/canvas.h"
+#include "platform/gamepad.h"
 #include "platform/keyboard.h"
 
 namespace vellicor::testing {
@@ -14,7 +15,41 @@ namespace vellicor::testing {
 // A key press; `repeat` marks it as the platform's auto-repeat of a held key. False when SDL
 // refused the event (video not started).
 bool push_sdl_key_down(KeyCode key, bool repeat);
+bool push_sdl_key_up(KeyCode key);
 bool push_sdl_quit();
+// The newest window losing the keyboard focus.
+bool push_sdl_focus_lost();
+// A button press of the pad with SDL instance id `pad`, as SDL reports one: the button's own
+// state is not changed, so it reads as a tap that is already over.
+bool push_sdl_pad_button(int pad, PadButton button);
+// `count` reports of a noisy stick (pad `pad`'s left stick swinging) and as many mouse moves,
+// straight into the queue: motion the game reads as state, never as events.
+void push_sdl_motion_noise(int pad, int count);
+
+// A gamepad plugged in through SDL's virtual joysticks: a standard controller layout (its
+// buttons and axes numbered as PadButton and SDL's axes), or with `mapped` false a joystick SDL
+// knows no layout for. Needs SDL's joystick support (the event pump starts it). Pulled out when
+// destroyed, unless unplug() did it before.
+class VirtualPad {
+ public:
+  explicit VirtualPad(bool mapped = true);
+  ~VirtualPad();
+  VirtualPad(const VirtualPad&) = delete;
+  VirtualPad& operator=(const VirtualPad&) = delete;
+
+  bool attached() const { return joystick_ != nullptr; }
+  int instance_id() const { return id_; }
+  // Take effect at the next event fetch, when SDL reads its joysticks.
+  void set(PadButton button, bool down);
+  void set_left_stick(int x, int y);
+  void set_left_trigger(int value);  // 0 (released) .. 32767, as the game reads it
+  void unplug();
+
+ private:
+  bool started_ = false;      // joystick support started for this pad
+  void* joystick_ = nullptr;  // SDL_Joystick, kept open to drive it
+  int id_ = -1;
+};
 
 // The colour at (x, y) of the newest window's framebuffer, as last presented; none without a
 // window or outside it.

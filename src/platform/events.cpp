@@ -1,0 +1,196 @@
+#include "platform/events.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/window_filter.h"
+
+namespace vellicor {
+
+static_assert(static_cast<int>(PadButton::south) == SDL_CONTROLLER_BUTTON_A &&
+              static_cast<int>(PadButton::east) == SDL_CONTROLLER_BUTTON_B &&
+              static_cast<int>(PadButton::west) == SDL_CONTROLLER_BUTTON_X &&
+              static_cast<int>(PadButton::north) == SDL_CONTROLLER_BUTTON_Y &&
+              static_cast<int>(PadButton::back) == SDL_CONTROLLER_BUTTON_BACK &&
+              static_cast<int>(PadButton::start) == SDL_CONTROLLER_BUTTON_START &&
+              static_cast<int>(PadButton::left_shoulder) == SDL_CONTROLLER_BUTTON_LEFTSHOULDER &&
+              static_cast<int>(PadButton::right_shoulder) == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER &&
+              static_cast<int>(PadButton::dpad_up) == SDL_CONTROLLER_BUTTON_DPAD_UP &&
+              static_cast<int>(PadButton::dpad_right) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+static_assert(PAD_BUTTON_COUNT == SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1);
+
+namespace {
+
+struct OpenPad {
+  SDL_GameController* controller = nullptr;
+  SDL_JoystickID id = -1;
+  std::uint32_t pressed = 0;  // buttons pressed since the last fetch
+  std::uint32_t tapped = 0;   // buttons pressed during the events the last fetch handed out
+};
+
+std::uint32_t button_bit(Uint8 button) {
+  return button < PAD_BUTTON_COUNT ? 1u << button : 0u;
+}
+
+}  // namespace
+
+namespace platform {
+
+struct EventPump::Impl {
+  bool pads_started = false;
+  std::vector<OpenPad> pads;
+  std::vector<InputEvent> pending;  // taken from SDL's queue, not yet handed out by fetch()
+  KeySnapshot keys_pressed;         // keys that went down in the pending events
+  KeySnapshot keys_tapped;          // keys that went down in the events the last fetch handed out
+  bool input_pending = false;       // a key, button or quit request among the pending events
+
+  // Takes everything SDL has queued into `pending`, opening and closing pads on the way.
+  void drain();
+
+  void open_pad(int device_index) {
+    // Only devices with a game controller mapping are announced as controllers; a joystick SDL
+    // knows no layout for never gets here. Opening can still fail (pulled out meanwhile).
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device_index);
+    if (id < 0) return;
+    for (const OpenPad& p : pads) {
+      if (p.id == id) return;  // announced twice
+    }
+    SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+    if (controller == nullptr) return;
+    pads.push_back({controller, id, 0, 0});
+  }
+
+  void close_pad(SDL_JoystickID id) {
+    for (auto it = pads.begin(); it != pads.end(); ++it) {
+      if (it->id != id) continue;
+      SDL_GameControllerClose(it->controller);
+      pads.erase(it);
+      return;
+    }
+  }
+
+  OpenPad* pad(SDL_JoystickID id) {
+    for (OpenPad& p : pads) {
+      if (p.id == id) return &p;
+    }
+    return nullptr;
+  }
+};
+
+EventPump::EventPump() : impl_(new Impl) {
+  // Motion is read as state when it is needed; as events it would only fill the queue (a
+  // noisy stick sends hundreds a second, each stick axis and each mouse move one).
+  for (Uint32 type :
+       {SDL_MOUSEMOTION, SDL_JOYAXISMOTION, SDL_JOYBALLMOTION, SDL_CONTROLLERAXISMOTION,
+        SDL_CONTROLLERTOUCHPADMOTION, SDL_CONTROLLERSENSORUPDATE, SDL_FINGERMOTION}) {
+    SDL_EventState(type, SDL_IGNORE);
+  }
+  impl_->pads_started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+EventPump::~EventPump() {
+  for (OpenPad& p : impl_->pads) SDL_GameControllerClose(p.controller);
+  impl_->pads.clear();
+  if (impl_->pads_started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void EventPump::Impl::drain() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e) == 1) {
+    if (window_takes(e)) continue;  // the window's own hotkeys (full screen)
+    switch (e.type) {
+      case SDL_QUIT:
+        pending.push_back(InputEvent::quit());
+        input_pending = true;
+        break;
+      case SDL_KEYDOWN:
+        // A held key gives one key-down: the platform's auto-repeats are dropped.
+        if (e.key.repeat == 0) {
+          const auto key = static_cast<KeyCode>(e.key.keysym.sym);
+          pending.push_back(InputEvent::key_down(key));
+          keys_pressed.press(key);
+          input_pending = true;
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          pending.push_back(InputEvent::focus_lost());
+        }
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        open_pad(e.cdevice.which);  // a device index here
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        close_pad(e.cdevice.which);  // an instance id here
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (OpenPad* p = pad(e.cbutton.which); p != nullptr && button_bit(e.cbutton.button)) {
+          p->pressed |= button_bit(e.cbutton.button);
+          pending.push_back(InputEvent::pad_button(static_cast<PadButton>(e.cbutton.button)));
+          input_pending = true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+std::vector<InputEvent> EventPump::fetch() {
+  Impl& s = *impl_;
+  s.drain();
+  // What went down in these events is held for the snapshot that follows, even if already up.
+  s.keys_tapped = std::move(s.keys_pressed);
+  s.keys_pressed = KeySnapshot{};
+  for (OpenPad& p : s.pads) {
+    p.tapped = p.pressed;
+    p.pressed = 0;
+  }
+  s.input_pending = false;
+  std::vector<InputEvent> events;
+  events.swap(s.pending);
+  return events;
+}
+
+bool EventPump::wait_for_input(std::int64_t timeout_ns) {
+  Impl& s = *impl_;
+  if (s.input_pending) return true;
+  const std::int64_t ms = timeout_ns / 1000000;
+  if (ms <= 0) return false;
+  // With no event given, SDL only waits until one is queued (or the time is up) and leaves it
+  // there. Each look at the devices costs (a pump of every subsystem), so the queue is taken
+  // only when something came: a wait that times out leaves it all to the frame's fetch.
+  if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::int64_t>(ms, 1000))) == 1) {
+    s.drain();
+  }
+  return s.input_pending;
+}
+
+KeySnapshot EventPump::snapshot() {
+  KeySnapshot keys = SdlKeyboard().snapshot();
+  for (KeyCode key : impl_->keys_tapped.held()) keys.press(key);
+  return keys;
+}
+
+std::vector<PadState> EventPump::pad_states() const {
+  std::vector<PadState> out;
+  out.reserve(impl_->pads.size());
+  for (const OpenPad& p : impl_->pads) {
+    PadState state;
+    state.buttons = p.tapped;
+    for (int b = 0; b < PAD_BUTTON_COUNT; ++b) {
+      if (SDL_GameControllerGetButton(p.controller, static_cast<SDL_GameControllerButton>(b))) {
+        state.buttons |= 1u << b;
+      }
+    }
+    state.left_x = SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_LEFTX);
+    state.left_y = SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_LEFTY);
+    state.left_trigger = SDL_GameControllerGetAxis(p.controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    out.push_back(state);
+  }
+  return out;
+}
+
+}  // namespace platform
+}  // namespace vellicor
