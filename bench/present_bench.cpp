@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     FrameClock clock(FPS);
     Canvas screen(WIDTH, HEIGHT);
     window.share_framebuffer(screen);  // as main does
-    platform::EventPump pump;  // as main's, though the pilot plays instead of its keyboard
+    platform::EventPump pump;          // as main's, though the pilot plays instead of its keyboard
     testing::PilotKeyboard keyboard;
     Random rng = Random::from_entropy();
     LiveInput input(keyboard);

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
       FrameClock clock(FPS);
       Canvas screen(WIDTH, HEIGHT);
       window.share_framebuffer(screen);  // saves a full-window copy per frame where it can
-      platform::EventPump events;  // the keyboard and the pads, both read once per frame
+      platform::EventPump events;        // the keyboard and the pads, both read once per frame
       if (watched) {
         // The player's volume, read and never written.
         const double volume = profile_real(ProfileStore().data, "volume", 0.8);

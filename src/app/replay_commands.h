@@ -39,8 +39,7 @@ int verify_replay_command(const Replay& replay);
 // printed. REPLAY_MATCHES when the run ended as recorded or was stopped, REPLAY_DIFFERS when it
 // ran to another end. `volume` is the profile's, read and never written.
 int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock,
-                         platform::EventPump& events, Canvas& screen,
-                         double volume);
+                         platform::EventPump& events, Canvas& screen, double volume);
 constexpr int REPLAY_END_HOLD = 90;  // 1.5 s: the end message stays readable
 
 }  // namespace vellicor
