@@ -44,6 +44,9 @@ constexpr unsigned long HUD_PANEL = (11ul << 16) | (16ul << 8) | 27ul;
 
 enum class Shown { title, story_select, session };
 
+// DAMAGE reports closer than this belong to one present (its rectangles, one request each).
+constexpr double PRESENT_GAP_MS = 3.0;
+
 double now_ms() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -178,7 +181,8 @@ int main(int argc, char** argv) {
     Presents p;
     const double cpu0 = pid > 0 ? cpu_seconds(pid) : -1.0;
     const double t0 = now_ms();
-    double last = -1.0;
+    double first = -1.0;  // the first report of the present being counted
+    double last = -1.0;   // the latest report
     pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
     while (now_ms() - t0 < seconds * 1e3) {
       if (XPending(dpy) == 0) poll(&fd, 1, 20);
@@ -186,8 +190,15 @@ int main(int argc, char** argv) {
         XEvent e;
         XNextEvent(dpy, &e);
         if (e.type != damage_event + XDamageNotify) continue;
+        // A present sends the frame's changed rectangles one request each: reports that follow
+        // each other within a few milliseconds are one present.
         const double t = now_ms();
-        if (last >= 0) p.intervals.push_back(t - last);
+        if (last >= 0 && t - last < PRESENT_GAP_MS) {
+          last = t;
+          continue;
+        }
+        if (first >= 0) p.intervals.push_back(t - first);
+        first = t;
         last = t;
         ++p.count;
       }
