@@ -284,9 +284,14 @@ int main(int argc, char** argv) {
     return bench::format("median %.2f ms, p90 %.2f, max %.2f", bench::percentile(v, 0.5),
                          bench::percentile(v, 0.9), *std::max_element(v.begin(), v.end()));
   };
-  const auto rate = [](const Presents& p) {
-    return bench::format("%.2f a second over %.0f s", static_cast<double>(p.count) / p.wall,
-                         p.wall);
+  // From the presents' own spacing: counting them in a window is off by one at either end.
+  const auto fps_of = [](const Presents& p) {
+    double sum = 0.0;
+    for (double v : p.intervals) sum += v;
+    return sum > 0 ? 1000.0 * static_cast<double>(p.intervals.size()) / sum : 0.0;
+  };
+  const auto rate = [&](const Presents& p) {
+    return bench::format("%.2f a second over %.0f s", fps_of(p), p.wall);
   };
   const auto cadence = [](const Presents& p) {
     if (p.intervals.empty()) return std::string("none");
@@ -294,8 +299,8 @@ int main(int argc, char** argv) {
                          bench::percentile(p.intervals, 0.99),
                          *std::max_element(p.intervals.begin(), p.intervals.end()));
   };
-  const auto rate_ok = [](const Presents& p) {
-    const double fps = p.wall > 0 ? static_cast<double>(p.count) / p.wall : 0.0;
+  const auto rate_ok = [&](const Presents& p) {
+    const double fps = fps_of(p);
     return fps > 59.9 && fps < 60.1;
   };
   const bool latency_ok = !flips.empty() && bench::percentile(flips, 0.5) <= 4.0 &&
