@@ -64,7 +64,7 @@ DataLocation locate_data(const std::filesystem::path& exe_dir, const char* xdg_d
   const std::filesystem::path beside = exe_dir / PROFILE_NAME;
   if (writable_dir(exe_dir)) return {exe_dir, beside, {}, false};
 
-  // The base directory specification: a relative value is invalid and ignored.
+  // The XDG base directory rules: a relative value is invalid and ignored.
   std::filesystem::path base;
   if (xdg_data_home != nullptr && xdg_data_home[0] == '/') {
     base = xdg_data_home;
