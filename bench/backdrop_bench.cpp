@@ -12,9 +12,9 @@
 #include "bench_support.h"
 #include "core/playfield.h"
 #include "input/live_input.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/keyboard.h"
-#include "platform/random.h"
+#include "core/random.h"
 #include "presentation/backdrop.h"
 #include "support/scripted_keyboard.h"
 

@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/playfield.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/font.h"
 
 using namespace vellicor;

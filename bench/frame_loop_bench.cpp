@@ -24,11 +24,11 @@
 #include "bench_support.h"
 #include "core/playfield.h"
 #include "input/live_input.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/events.h"
-#include "platform/frame_clock.h"
+#include "core/frame_clock.h"
 #include "platform/keyboard.h"
-#include "platform/random.h"
+#include "core/random.h"
 #include "platform/window.h"
 
 namespace {

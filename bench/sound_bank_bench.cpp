@@ -9,7 +9,7 @@
 #include "bench_support.h"
 #include "core/playfield.h"
 #include "platform/audio.h"
-#include "platform/random.h"
+#include "core/random.h"
 #include "presentation/sound_bank.h"
 #include "presentation/synthesis.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/playfield.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/font.h"
 
 namespace vellicor {

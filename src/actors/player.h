@@ -6,7 +6,7 @@
 #include "actors/projectile.h"
 #include "core/playfield.h"
 #include "input/action_frame.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 
 namespace vellicor {
 

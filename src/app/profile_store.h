@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "input/controls.h"
-#include "platform/atomic_file.h"
+#include "core/atomic_file.h"
 #include "platform/keyboard.h"
 
 namespace vellicor {

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "app/profile_store.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/events.h"
-#include "platform/frame_clock.h"
+#include "core/frame_clock.h"
 #include "platform/window.h"
 #include "replay/replay_file.h"
 #include "replay/replay_run.h"

@@ -9,8 +9,8 @@
 
 #include "app/profile_store.h"
 #include "core/playfield.h"
-#include "platform/canvas.h"
-#include "platform/random.h"
+#include "draw/canvas.h"
+#include "core/random.h"
 #include "session/vellicor_game.h"
 
 namespace vellicor {

@@ -8,7 +8,7 @@
 #include "app/command_line.h"
 #include "app/runtime_paths.h"
 #include "platform/audio.h"
-#include "platform/frame_clock.h"
+#include "core/frame_clock.h"
 #include "replay/replay_store.h"
 
 namespace vellicor {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/playfield.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 
 namespace vellicor {
 

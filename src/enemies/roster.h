@@ -3,7 +3,7 @@
 #pragma once
 
 #include "enemies/enemy.h"
-#include "platform/random.h"
+#include "core/random.h"
 
 namespace vellicor {
 

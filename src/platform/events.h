@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/frame_clock.h"
+#include "core/frame_clock.h"
 #include "platform/gamepad.h"
 #include "platform/keyboard.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 
 namespace vellicor {
 

@@ -55,12 +55,6 @@ class KeyboardSource {
   virtual KeySnapshot snapshot() = 0;
 };
 
-// The real keyboard (SDL's keyboard state, as of the last event fetch).
-class SdlKeyboard final : public KeyboardSource {
- public:
-  KeySnapshot snapshot() override;
-};
-
 // The key a name stands for, ignoring letter case ("j", "Left Shift", "up"); nullopt for a name
 // the platform does not know.
 std::optional<KeyCode> key_from_name(const std::string& name);

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/types.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/keyboard.h"
-#include "platform/present_layout.h"
-#include "platform/scaler.h"
+#include "draw/present_layout.h"
+#include "draw/scaler.h"
 
 namespace vellicor {
 

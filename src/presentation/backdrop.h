@@ -8,7 +8,7 @@
 
 #include "core/playfield.h"
 #include "core/types.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "presentation/kept_background.h"
 
 namespace vellicor {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/types.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 
 namespace vellicor {
 

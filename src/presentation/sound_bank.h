@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "platform/random.h"
+#include "core/random.h"
 
 namespace vellicor {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/random.h"
+#include "core/random.h"
 
 namespace vellicor {
 

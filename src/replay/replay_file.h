@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/random.h"
+#include "core/random.h"
 
 namespace vellicor {
 

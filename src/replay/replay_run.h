@@ -10,7 +10,7 @@
 #include <string>
 
 #include "input/action_frame.h"
-#include "platform/random.h"
+#include "core/random.h"
 #include "replay/replay_file.h"
 #include "session/vellicor_game.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/atomic_file.h"
+#include "core/atomic_file.h"
 #include "replay/replay_file.h"
 
 namespace vellicor {

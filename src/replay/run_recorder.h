@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/random.h"
+#include "core/random.h"
 #include "replay/replay_file.h"
 #include "session/vellicor_game.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "presentation/kept_background.h"
 #include "session/vellicor_game.h"
 

@@ -19,9 +19,9 @@
 #include "input/action.h"
 #include "input/action_frame.h"
 #include "input/controls.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/font.h"
-#include "platform/random.h"
+#include "core/random.h"
 #include "presentation/kept_background.h"
 #include "presentation/sound_bank.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/font.h"
 #include "support/text_probe.h"
 

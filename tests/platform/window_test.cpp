@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/events.h"
 #include "support/sdl_events.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/playfield.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "support/headless.h"
 
 namespace vellicor {

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio.h"
-#include "platform/random.h"
+#include "core/random.h"
 #include "presentation/synthesis.h"
 
 namespace vellicor {

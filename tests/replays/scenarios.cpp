@@ -3,8 +3,8 @@
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
 #include "input/live_input.h"
-#include "platform/canvas.h"
-#include "platform/random.h"
+#include "draw/canvas.h"
+#include "core/random.h"
 #include "support/autoplay.h"
 #include "support/scripted_keyboard.h"
 

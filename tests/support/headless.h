@@ -17,9 +17,9 @@
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
 #include "input/live_input.h"
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/keyboard.h"
-#include "platform/random.h"
+#include "core/random.h"
 #include "support/names.h"
 #include "support/scripted_keyboard.h"
 

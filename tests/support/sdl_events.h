@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/gamepad.h"
 #include "platform/keyboard.h"
 

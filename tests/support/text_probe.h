@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 #include "platform/font.h"
 
 namespace vellicor::testing {

@@ -1,4 +1,4 @@
-#include "platform/present_layout.h"
+#include "draw/present_layout.h"
 
 #include <algorithm>
 #include <cstdint>

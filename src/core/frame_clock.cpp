@@ -1,4 +1,4 @@
-#include "platform/frame_clock.h"
+#include "core/frame_clock.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,11 @@
 #include "platform/events.h"
+#include "platform/sdl/sdl_keyboard.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 
-#include "platform/window_filter.h"
+#include "platform/sdl/window_filter.h"
 
 namespace vellicor {
 

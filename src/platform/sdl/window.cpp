@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "platform/audio.h"
-#include "platform/present_rects.h"
-#include "platform/window_filter.h"
+#include "draw/present_rects.h"
+#include "platform/sdl/window_filter.h"
 
 namespace vellicor {
 

@@ -1,4 +1,4 @@
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 
 #include <cstring>
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/canvas_kernels.h"
+#include "draw/canvas_kernels.h"
 
 namespace vellicor {
 

@@ -1,6 +1,6 @@
 // Pixel probes of the software canvas: coverage of every shape at its edges, clipping, alpha
 // written unchanged, and source-over compositing.
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 
 #include <gtest/gtest.h>
 

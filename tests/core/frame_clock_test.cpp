@@ -1,6 +1,6 @@
 // The late-latched schedule on a fake clock: when each frame takes its input, what it learns
 // from its cost, and how it falls back after an overrun or a stall. No real time passes.
-#include "platform/frame_clock.h"
+#include "core/frame_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/scaler.h"
+#include "draw/scaler.h"
 
 #include <algorithm>
 #include <cstddef>

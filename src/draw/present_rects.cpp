@@ -1,4 +1,4 @@
-#include "platform/present_rects.h"
+#include "draw/present_rects.h"
 
 #include <algorithm>
 #include <cmath>

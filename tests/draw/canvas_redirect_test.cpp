@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 
 namespace vellicor {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/canvas_kernels.h"
+#include "draw/canvas.h"
+#include "draw/canvas_kernels.h"
 
 namespace vellicor {
 namespace {

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "draw/canvas.h"
 
 namespace vellicor {
 namespace {

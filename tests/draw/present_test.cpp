@@ -8,10 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/present_layout.h"
-#include "platform/present_rects.h"
-#include "platform/scaler.h"
+#include "draw/canvas.h"
+#include "draw/present_layout.h"
+#include "draw/present_rects.h"
+#include "draw/scaler.h"
 
 namespace vellicor {
 namespace {
