@@ -11,10 +11,10 @@
 #include "app/vellicor_app.h"
 #include "bench_support.h"
 #include "core/playfield.h"
-#include "input/live_input.h"
-#include "draw/canvas.h"
-#include "platform/keyboard.h"
 #include "core/random.h"
+#include "draw/canvas.h"
+#include "input/live_input.h"
+#include "platform/keyboard.h"
 #include "presentation/backdrop.h"
 #include "support/scripted_keyboard.h"
 
@@ -103,20 +103,20 @@ struct App {
 };
 
 void BM_TitleScreen(benchmark::State& state) {
-  state.SetLabel("`draw_title`: backdrop, veil, three texts");
+  state.SetLabel("`TitleScreen::draw`: backdrop, veil, three texts");
   auto a = std::make_unique<App>();
   for (auto _ : state) {
-    a->app.draw_title();
+    a->app.title_screen.draw();
     benchmark::DoNotOptimize(std::as_const(a->screen).pixels());
   }
 }
 BENCHMARK(BM_TitleScreen);
 
 void BM_StorySelectScreen(benchmark::State& state) {
-  state.SetLabel("`draw_story_select`");
+  state.SetLabel("`StorySelectScreen::draw`");
   auto a = std::make_unique<App>();
   for (auto _ : state) {
-    a->app.draw_story_select();
+    a->app.story_select_screen.draw();
     benchmark::DoNotOptimize(std::as_const(a->screen).pixels());
   }
 }

@@ -7,8 +7,8 @@
 
 #include "app/command_line.h"
 #include "app/runtime_paths.h"
-#include "platform/audio.h"
 #include "core/frame_clock.h"
+#include "platform/audio.h"
 #include "replay/replay_store.h"
 
 namespace vellicor {
@@ -64,8 +64,24 @@ void VellicorApp::run(Window& window, FrameClock& clock, platform::EventPump& ev
   }
 }
 
+Screen& VellicorApp::current() {
+  switch (scene) {
+    case Scene::title:
+      return title_screen;
+    case Scene::story_select:
+      return story_select_screen;
+    case Scene::session:
+      break;
+  }
+  return play_screen;
+}
+
+const Screen& VellicorApp::current() const {
+  return const_cast<VellicorApp*>(this)->current();
+}
+
 bool VellicorApp::live_run() const {
-  return scene == Scene::session && session && !paused && !session->finished;
+  return current().live();
 }
 
 bool VellicorApp::update(const std::vector<InputEvent>& events) {
@@ -76,42 +92,10 @@ bool VellicorApp::update(const std::vector<InputEvent>& events) {
   // The first event that changes the scene (or pauses or resumes the session) ends the frame's
   // update: the rest are dropped and the session is not advanced in this frame.
   for (const InputEvent& event : events) {
-    const bool changed = scene == Scene::title          ? title_event(event)
-                         : scene == Scene::story_select ? story_select_event(event)
-                                                        : session_event(event);
-    if (changed) return true;
+    if (current().event(event)) return true;
   }
-  // Paused: no update at all, so no timer runs, no sound starts and nothing is recorded.
-  if (scene == Scene::session && session && !paused) {
-    recorder.before_update(*session, rng);
-    session->update();
-    // After the session's own end-of-run profile save: the replay comes second.
-    if (const std::optional<Replay> run = recorder.after_update(*session)) keep_replay(*run);
-  }
+  current().update();
   return true;
-}
-
-bool VellicorApp::title_event(const InputEvent& event) {
-  // Any key, Escape included, and any pad button.
-  if (event.type != InputEvent::Type::key_down && event.type != InputEvent::Type::pad_button) {
-    return false;
-  }
-  scene = Scene::story_select;
-  return true;
-}
-
-bool VellicorApp::story_select_event(const InputEvent& event) {
-  if (is_key(event, keys::ESCAPE) || is_button(event, PadButton::back)) {
-    scene = Scene::title;
-    return true;
-  }
-  // Only the main Return key and Space: the keypad's Enter is another key code.
-  if (is_key(event, keys::RETURN) || is_key(event, keys::SPACE) ||
-      is_button(event, PadButton::start)) {
-    begin_session();
-    return true;
-  }
-  return false;
 }
 
 bool VellicorApp::session_event(const InputEvent& event) {
@@ -170,14 +154,7 @@ std::string VellicorApp::pause_key_label() const {
 }
 
 void VellicorApp::draw() {
-  if (scene == Scene::title) {
-    draw_title();
-  } else if (scene == Scene::story_select) {
-    draw_story_select();
-  } else if (scene == Scene::session && session) {
-    session->draw();
-    if (paused) draw_paused();
-  }
+  current().draw();
 }
 
 void VellicorApp::begin_session() {

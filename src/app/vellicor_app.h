@@ -1,5 +1,5 @@
-// The application: the profile, the scene machine (title, story select, session) and at most one
-// story session.
+// The application: the profile, the scene machine (title, story select, the run in play) with one
+// screen per scene (app/screens/), and at most one story session.
 #pragma once
 
 #include <filesystem>
@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "app/profile_store.h"
+#include "app/screens/play.h"
+#include "app/screens/screen.h"
+#include "app/screens/story_select.h"
+#include "app/screens/title.h"
 #include "app/story_session.h"
-#include "input/action_frame.h"
+#include "core/random.h"
 #include "draw/canvas.h"
+#include "input/action_frame.h"
 #include "platform/events.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
-#include "core/random.h"
 #include "platform/window.h"
 #include "presentation/backdrop.h"
 #include "replay/run_recorder.h"
@@ -24,14 +28,12 @@ namespace vellicor {
 
 class FrameClock;
 
-constexpr const char* STORY_LABEL = "Story 1 / Blue";
-
 // The game's own profile: PROFILE_PATH, with the seed and the folder rule of its data location
 // (app/runtime_paths.h).
 ProfileFiles game_profile_files();
 
-// The screen the application shows. A session exists only in `session` (and not always there:
-// Escape drops it).
+// The screen the application shows (current() is the screen that draws it). A session exists
+// only in `session` (and not always there: Escape drops it).
 enum class Scene { title, story_select, session };
 
 // Every sound of the bank at `volume` (a fraction of full loudness).
@@ -54,10 +56,9 @@ class VellicorApp {
   // Writes a finished run's replay into replays_dir; a folder that cannot take it costs only the
   // replay.
   void keep_replay(const Replay& run);
-  void draw_title();
-  void draw_story_select();
-  // The paused session's veil and caption over the playfield, with the keys to resume and leave.
-  void draw_paused();
+  // The screen of the current scene: every event, update and draw of a frame goes to it.
+  Screen& current();
+  const Screen& current() const;
   // A session is being played: it moves with every frame, so the frames keep a steady cadence.
   bool live_run() const;
   // P or Pause, unless the session binds that key to an action (then the binding wins).
@@ -77,8 +78,11 @@ class VellicorApp {
   Font font_lg;         // 56 bold
   Font font_title;      // 96 bold
   bool paused = false;  // the session is paused: not updated at all, drawn under "PAUSED"
-  int tick = 0;         // frames drawn on the two front-end screens
+  int tick = 0;         // frames drawn on the front-end screens (the title's prompt blinks on it)
   Backdrop backdrop;    // the front-end screens' backdrop and veil, kept between their frames
+  TitleScreen title_screen{*this};
+  StorySelectScreen story_select_screen{*this};
+  PlayScreen play_screen{*this};
 
   // Every run that ends in victory or game over leaves a replay in `replays_dir` (replays/ beside
   // the profile); an empty path records nothing.
@@ -87,10 +91,9 @@ class VellicorApp {
   std::optional<std::filesystem::path> last_replay;  // the file the last finished run left
 
  private:
-  // One event of the frame in each scene; true when it changed the scene (or paused or resumed
-  // the session), which ends the frame's update.
-  bool title_event(const InputEvent& event);
-  bool story_select_event(const InputEvent& event);
+  friend class PlayScreen;
+  // One event of the run in play (pause, resume, leave, retry); true when it changed the scene or
+  // paused or resumed the session, which ends the frame's update.
   bool session_event(const InputEvent& event);
 };
 

@@ -1,6 +1,7 @@
 // The title and story-select screens: the prompt's rhythm on the shared tick, the best score's
 // text, and the panels and story row at their pixels.
-#include "app/screens.h"
+#include "app/screens/story_select.h"
+#include "app/screens/title.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +53,10 @@ TEST_F(Screens, PromptBlinksOnTheSharedTickAcrossVisits) {
   int tick = 0;
   for (const Check& c : checks) {
     while (tick + 1 < c.tick) {
-      app.draw_story_select();
+      app.story_select_screen.draw();
       ++tick;
     }
-    app.draw_title();
+    app.title_screen.draw();
     ++tick;
     ASSERT_EQ(app.tick, c.tick);
     EXPECT_EQ(prompt_shown(h.screen), c.shown) << "tick " << c.tick;
@@ -63,7 +64,7 @@ TEST_F(Screens, PromptBlinksOnTheSharedTickAcrossVisits) {
 }
 
 TEST_F(Screens, TitleLayout) {
-  app.draw_title();
+  app.title_screen.draw();
   const Canvas& s = h.screen;
   EXPECT_GT(count_in_rect(s, {340, 150, 600, 120}, {236, 244, 255}), 0);  // VELLICOR
   EXPECT_GT(count_in_rect(s, {440, 268, 400, 40}, {140, 210, 255}), 0);   // Trial Version
@@ -96,7 +97,7 @@ TEST(StoryBestText, EightCharactersWithTheSignCounted) {
 }
 
 TEST_F(Screens, StorySelectLayout) {
-  app.draw_story_select();
+  app.story_select_screen.draw();
   const Canvas& s = h.screen;
   const Rgba panel{14, 20, 34};
   const Rgba border{68, 96, 150};
@@ -134,13 +135,13 @@ TEST_F(Screens, BestScoreFollowsTheInMemoryProfile) {
     }
     return pixels;
   };
-  app.draw_story_select();
+  app.story_select_screen.draw();
   const std::vector<Rgba> zero = area_of(h.screen);
   app.profile.data["story_best"] = -42;
-  app.draw_story_select();
+  app.story_select_screen.draw();
   EXPECT_NE(area_of(h.screen), zero);
   app.profile.data["story_best"] = 0;
-  app.draw_story_select();
+  app.story_select_screen.draw();
   EXPECT_EQ(area_of(h.screen), zero);
 }
 
@@ -175,11 +176,11 @@ TEST_F(Screens, EveryFrameIsThePlainDrawing) {
       plain.profile.data["story_best"] = 1234567 * frame;
     }
     if (select) {
-      app.draw_story_select();
-      plain.draw_story_select();
+      app.story_select_screen.draw();
+      plain.story_select_screen.draw();
     } else {
-      app.draw_title();
-      plain.draw_title();
+      app.title_screen.draw();
+      plain.title_screen.draw();
     }
     ASSERT_TRUE(same()) << (select ? "story select" : "title");
   }

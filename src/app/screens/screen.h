@@ -1,0 +1,28 @@
+// What the scene machine (VellicorApp) asks of every screen it shows: the frame's events one at a
+// time, one update when none of them ended the frame, and the picture. A screen decides where its
+// keys lead through the application it was made for; VellicorApp::current() is the one place that
+// says which screen a scene is.
+#pragma once
+
+#include "platform/events.h"
+
+namespace vellicor {
+
+class Screen {
+ public:
+  virtual ~Screen() = default;
+
+  // One event of the frame, in arrival order; true when it ended the frame's update (the scene
+  // changed, or the run was paused or resumed): the frame's later events are dropped and
+  // update() is not called. Quit requests never reach a screen.
+  virtual bool event(const InputEvent& event) = 0;
+  // Once a frame, after the events, unless one of them ended the update.
+  virtual void update() {}
+  // Paints the frame onto the application's canvas; never changes what update() reads.
+  virtual void draw() = 0;
+  // The picture moves with every frame (a run in play): the frame loop keeps a steady cadence
+  // instead of letting input end its wait early.
+  virtual bool live() const { return false; }
+};
+
+}  // namespace vellicor

@@ -1,0 +1,84 @@
+#include "app/screens/story_select.h"
+
+#include <cctype>
+
+#include "app/screens/style.h"
+#include "app/vellicor_app.h"
+#include "core/playfield.h"
+#include "platform/font.h"
+#include "presentation/backdrop.h"
+#include "session/hud.h"
+
+namespace vellicor {
+
+namespace {
+
+constexpr IRect LEFT_PANEL{92, 186, 540, 440};
+constexpr IRect RIGHT_PANEL{650, 186, 540, 440};
+constexpr Rgba STORY_SELECT_VEIL{8, 10, 22, 118};
+constexpr IRect STORY_ROW{LEFT_PANEL.x + 24, LEFT_PANEL.y + 54, LEFT_PANEL.w - 48, 56};
+constexpr Rgb BEST_LABEL{130, 220, 255};
+constexpr Rgb BEST{245, 245, 255};
+constexpr const char* FOOTER_TEXT = "ENTER: START STORY 1   ESC: TITLE";
+
+bool is_key(const InputEvent& event, KeyCode key) {
+  return event.type == InputEvent::Type::key_down && event.key == key;
+}
+
+bool is_button(const InputEvent& event, PadButton button) {
+  return event.type == InputEvent::Type::pad_button && event.button == button;
+}
+
+}  // namespace
+
+std::string story_row_label() {
+  std::string label = STORY_LABEL;
+  for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return label;
+}
+
+std::string story_best_text(const ProfileRecord& profile) {
+  return zero_padded(profile_int(profile, "story_best", 0), 8);
+}
+
+bool StorySelectScreen::event(const InputEvent& event) {
+  if (is_key(event, keys::ESCAPE) || is_button(event, PadButton::back)) {
+    app_.scene = Scene::title;
+    return true;
+  }
+  // Only the main Return key and Space: the keypad's Enter is another key code.
+  if (is_key(event, keys::RETURN) || is_key(event, keys::SPACE) ||
+      is_button(event, PadButton::start)) {
+    app_.begin_session();
+    return true;
+  }
+  return false;
+}
+
+void StorySelectScreen::draw() {
+  // The tick is shared with the title, whose prompt keeps its rhythm across visits.
+  app_.tick += 1;
+  const Font& font_sm = app_.font_sm;
+  const Font& font_md = app_.font_md;
+  const Font& font_lg = app_.font_lg;
+  const std::string best = story_best_text(app_.profile.data);
+  const IRect best_rect = text_bounds(font_lg, best, RIGHT_PANEL.x + 40, RIGHT_PANEL.y + 102);
+  // The panels and texts are kept composed with the backdrop; the best score may change.
+  BackdropOverlay overlay{
+      {LEFT_PANEL, RIGHT_PANEL, text_bounds(font_lg, "TRIAL MODE", 92, 78),
+       text_bounds(font_sm, FOOTER_TEXT, 96, HEIGHT - 44)},
+      {{best, best_rect}},
+      [&](Canvas& c) {
+        style::draw_panel(c, LEFT_PANEL);
+        style::draw_panel(c, RIGHT_PANEL);
+        draw_text(c, font_lg, "TRIAL MODE", style::HEADING, 92, 78);
+        // The story row is drawn as a menu's highlighted row is (the one story is always it).
+        style::draw_highlighted_row(c, font_md, STORY_ROW, story_row_label());
+        draw_text(c, font_md, "BEST SCORE", BEST_LABEL, RIGHT_PANEL.x + 40, RIGHT_PANEL.y + 52);
+        draw_text(c, font_lg, best, BEST, RIGHT_PANEL.x + 40, RIGHT_PANEL.y + 102);
+        draw_text(c, font_sm, FOOTER_TEXT, style::HINT, 96, HEIGHT - 44);
+      }};
+  app_.backdrop.draw(app_.screen, app_.tick, {0, 0}, STORY_SELECT_VEIL, &overlay);
+}
+
+}  // namespace vellicor

@@ -1,0 +1,32 @@
+// Story select: the one story as a highlighted row, the best story score beside it; Return or
+// Space (or the pad's Start) begins a run, Escape (or Back) returns to the title.
+#pragma once
+
+#include <string>
+
+#include "app/profile_store.h"
+#include "app/screens/screen.h"
+
+namespace vellicor {
+
+class VellicorApp;
+
+constexpr const char* STORY_LABEL = "Story 1 / Blue";
+
+// The story label as the story row shows it: "STORY 1 / BLUE".
+std::string story_row_label();
+// The profile's "story_best" as an integer (cut toward zero; 0 when absent or not a number),
+// at least eight characters with the sign counted: "00000000", "-0000042", "123456789".
+std::string story_best_text(const ProfileRecord& profile);
+
+class StorySelectScreen final : public Screen {
+ public:
+  explicit StorySelectScreen(VellicorApp& app) : app_(app) {}
+  bool event(const InputEvent& event) override;
+  void draw() override;
+
+ private:
+  VellicorApp& app_;
+};
+
+}  // namespace vellicor

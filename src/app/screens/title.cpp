@@ -1,0 +1,52 @@
+#include "app/screens/title.h"
+
+#include "app/screens/style.h"
+#include "app/vellicor_app.h"
+#include "core/playfield.h"
+#include "presentation/backdrop.h"
+
+namespace vellicor {
+
+namespace {
+
+constexpr Rgba TITLE_VEIL{8, 10, 22, 128};
+constexpr Rgb SUBTITLE{140, 210, 255};
+constexpr Rgb PROMPT{250, 232, 160};
+constexpr int PROMPT_Y = HEIGHT - 96;
+
+}  // namespace
+
+bool title_prompt_visible(int tick) {
+  return (tick / 28) % 2 == 0;
+}
+
+bool TitleScreen::event(const InputEvent& event) {
+  // Any key, Escape included, and any pad button.
+  if (event.type != InputEvent::Type::key_down && event.type != InputEvent::Type::pad_button) {
+    return false;
+  }
+  app_.scene = Scene::story_select;
+  return true;
+}
+
+void TitleScreen::draw() {
+  // The tick is shared with story select: the prompt's rhythm runs on across visits.
+  app_.tick += 1;
+  const bool prompt = title_prompt_visible(app_.tick);
+  const Font& font_md = app_.font_md;
+  const Font& font_title = app_.font_title;
+  // The texts are kept composed with the backdrop; only the snow moves under them.
+  const IRect prompt_rect = centred_text_bounds(font_md, "PRESS ANY KEY", WIDTH / 2, PROMPT_Y);
+  BackdropOverlay overlay{
+      {centred_text_bounds(font_title, "VELLICOR", WIDTH / 2, 210),
+       centred_text_bounds(font_md, "Trial Version", WIDTH / 2, 288), prompt_rect},
+      {{prompt ? "shown" : "hidden", prompt_rect}},
+      [&](Canvas& c) {
+        draw_text_centered(c, font_title, "VELLICOR", style::HEADING, WIDTH / 2, 210);
+        draw_text_centered(c, font_md, "Trial Version", SUBTITLE, WIDTH / 2, 288);
+        if (prompt) draw_text_centered(c, font_md, "PRESS ANY KEY", PROMPT, WIDTH / 2, PROMPT_Y);
+      }};
+  app_.backdrop.draw(app_.screen, app_.tick, {0, 0}, TITLE_VEIL, &overlay);
+}
+
+}  // namespace vellicor
