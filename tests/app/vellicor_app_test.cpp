@@ -376,6 +376,38 @@ TEST(VellicorApp, StartsOnTheTitleWithNoSession) {
   EXPECT_EQ(h.app->profile.path(), h.profile_path());
 }
 
+// Whether the frame loop keeps a steady cadence (a run in play) or lets input end its wait. Every
+// row holds a session, so that only the scene, the pause and the run's end decide; the last has
+// none at all.
+TEST(VellicorApp, LiveRunOnlyForARunningUnpausedSessionOnScreen) {
+  struct Case {
+    Scene scene;
+    bool paused;
+    bool finished;
+    bool live;
+    bool has_session = true;
+  };
+  const Case cases[] = {
+      {Scene::title, false, false, false},       {Scene::story_select, false, false, false},
+      {Scene::session, false, false, true},      {Scene::session, true, false, false},
+      {Scene::session, false, true, false},      {Scene::session, true, true, false},
+      {Scene::story_select, true, false, false}, {Scene::session, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << ::testing::PrintToString(c.scene) << " paused " << c.paused << " finished "
+                 << c.finished << " session " << c.has_session);
+    HeadlessApp h(SHOOT_J);
+    enter(h, Start::playing);
+    ASSERT_TRUE(h.app->session);
+    h.app->scene = c.scene;
+    h.app->paused = c.paused;
+    h.app->session->finished = c.finished;
+    if (!c.has_session) h.app->session.reset();
+    EXPECT_EQ(h.app->live_run(), c.live);
+  }
+}
+
 TEST(VellicorApp, FirstFrameOfANewSessionIsDrawnBeforeItsFirstUpdate) {
   HeadlessApp h(SHOOT_J);
   enter(h, Start::story_select);
