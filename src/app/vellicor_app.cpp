@@ -13,18 +13,6 @@
 
 namespace vellicor {
 
-namespace {
-
-bool is_key(const InputEvent& event, KeyCode key) {
-  return event.type == InputEvent::Type::key_down && event.key == key;
-}
-
-bool is_button(const InputEvent& event, PadButton button) {
-  return event.type == InputEvent::Type::pad_button && event.button == button;
-}
-
-}  // namespace
-
 // Worked out once, when the program starts, before the platform is initialised.
 const std::filesystem::path PROFILE_PATH = data_location().profile;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/screens/screen.h"
 #include "app/screens/style.h"
 #include "platform/keyboard.h"
 
@@ -12,19 +13,16 @@ namespace {
 
 enum class Command { none, up, down, choose };
 
-Command command_of(const InputEvent& event) {
-  if (event.type == InputEvent::Type::key_down) {
-    const KeyCode k = event.key;
-    if (k == keys::UP || k == keys::letter('w')) return Command::up;
-    if (k == keys::DOWN || k == keys::letter('s')) return Command::down;
-    // The main Return key only: the keypad's Enter is another key code, as on story select.
-    if (k == keys::RETURN || k == keys::SPACE) return Command::choose;
-    return Command::none;
+Command command_of(const InputEvent& e) {
+  if (is_key(e, keys::UP) || is_key(e, keys::letter('w')) || is_button(e, PadButton::dpad_up)) {
+    return Command::up;
   }
-  if (event.type == InputEvent::Type::pad_button) {
-    if (event.button == PadButton::dpad_up) return Command::up;
-    if (event.button == PadButton::dpad_down) return Command::down;
-    if (event.button == PadButton::south) return Command::choose;
+  if (is_key(e, keys::DOWN) || is_key(e, keys::letter('s')) || is_button(e, PadButton::dpad_down)) {
+    return Command::down;
+  }
+  // The main Return key only: the keypad's Enter is another key code, as on story select.
+  if (is_key(e, keys::RETURN) || is_key(e, keys::SPACE) || is_button(e, PadButton::south)) {
+    return Command::choose;
   }
   return Command::none;
 }

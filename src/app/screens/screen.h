@@ -5,8 +5,19 @@
 #pragma once
 
 #include "platform/events.h"
+#include "platform/gamepad.h"
+#include "platform/keyboard.h"
 
 namespace vellicor {
+
+// A key-down of `key` (auto-repeats are never events).
+inline bool is_key(const InputEvent& event, KeyCode key) {
+  return event.type == InputEvent::Type::key_down && event.key == key;
+}
+// A press of `button` on any pad.
+inline bool is_button(const InputEvent& event, PadButton button) {
+  return event.type == InputEvent::Type::pad_button && event.button == button;
+}
 
 class Screen {
  public:

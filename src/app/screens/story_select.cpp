@@ -21,14 +21,6 @@ constexpr Rgb BEST_LABEL{130, 220, 255};
 constexpr Rgb BEST{245, 245, 255};
 constexpr const char* FOOTER_TEXT = "ENTER: START STORY 1   ESC: TITLE";
 
-bool is_key(const InputEvent& event, KeyCode key) {
-  return event.type == InputEvent::Type::key_down && event.key == key;
-}
-
-bool is_button(const InputEvent& event, PadButton button) {
-  return event.type == InputEvent::Type::pad_button && event.button == button;
-}
-
 }  // namespace
 
 std::string story_row_label() {
