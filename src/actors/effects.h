@@ -1,4 +1,5 @@
-// Visual feedback that takes part in no collision: particles and rising texts. Plain values.
+// Visual feedback that takes part in no collision: particles and rising texts. Plain values; the
+// session spawns them (spawn_burst, spawn_ring: session/effect_spawners.cpp).
 #pragma once
 
 #include <string>

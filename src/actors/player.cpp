@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "session/vellicor_game.h"
+#include "actors/world.h"
 
 namespace vellicor {
 
@@ -35,8 +35,8 @@ constexpr Rgb BODY_FILL{170, 230, 255};
 constexpr Rgb BODY_EDGE{245, 255, 255};
 constexpr Rgb COCKPIT{255, 255, 255};
 
-double held(const VellicorGame& game, const ActionFrame& input, Action action) {
-  return game.control_down(input, action) ? 1.0 : 0.0;
+double held(const World& world, const ActionFrame& input, Action action) {
+  return world.control_down(input, action) ? 1.0 : 0.0;
 }
 
 }  // namespace
@@ -47,12 +47,12 @@ IRect Player::rect() const {
 }
 
 std::vector<Projectile> Player::update(const ActionFrame& input, const JustPressed& just,
-                                       VellicorGame& game) {
+                                       World& world) {
   // Direction; opposite controls cancel.
-  const double dx = held(game, input, Action::right) - held(game, input, Action::left);
-  const double dy = held(game, input, Action::down) - held(game, input, Action::up);
+  const double dx = held(world, input, Action::right) - held(world, input, Action::left);
+  const double dy = held(world, input, Action::down) - held(world, input, Action::up);
   if (dx != 0.0 || dy != 0.0) dir = normalize(dx, dy);
-  focus = game.control_down(input, Action::focus);
+  focus = world.control_down(input, Action::focus);
   const double speed = focus ? FOCUSED_SPEED * focus_scale : NORMAL_SPEED * speed_scale;
 
   // Dash along `dir` as just set: the direction held now, else the last one moved.
@@ -61,7 +61,7 @@ std::vector<Projectile> Player::update(const ActionFrame& input, const JustPress
     y += dir.y * DASH_DISTANCE;
     dash_cooldown = DASH_COOLDOWN;
     invuln = std::max(invuln, DASH_INVULN);
-    game.sounds.play(game.sounds.parry);
+    world.sound_bank().play(world.sound_bank().parry);
   }
 
   // Not normalised: a diagonal moves at full speed on both axes.
@@ -74,12 +74,12 @@ std::vector<Projectile> Player::update(const ActionFrame& input, const JustPress
   if (just.parry && parry_timer == 0 && parry_cooldown == 0 && parry_recast == 0) {
     parry_timer = parry_window;
     parry_recast = PARRY_RECAST;
-    game.sounds.play(game.sounds.parry);
-    game.spawn_ring(x, y, PARRY_RING_COLOR, 42);
+    world.sound_bank().play(world.sound_bank().parry);
+    world.spawn_ring(x, y, PARRY_RING_COLOR, 42);
   }
 
   std::vector<Projectile> shots;
-  if (game.control_down(input, Action::shoot) && shot_cooldown == 0) {
+  if (world.control_down(input, Action::shoot) && shot_cooldown == 0) {
     for (const int offset : {-16, 0, 16}) {
       shots.emplace_back(x + offset * 0.8, y - 20, offset * 0.03, -11.5, 5, shot_damage,
                          Team::player, SHOT_COLOR);
@@ -87,7 +87,7 @@ std::vector<Projectile> Player::update(const ActionFrame& input, const JustPress
     const int base = focus ? 4 : 5;
     const int delta = focus ? focus_cooldown_delta : shot_cooldown_delta;
     shot_cooldown = std::max(2, base + delta);
-    game.sounds.play(game.sounds.shoot);
+    world.sound_bank().play(world.sound_bank().shoot);
   }
 
   // Timers count down in the same update that set them, so the rest of the frame sees one less.
@@ -113,17 +113,16 @@ std::vector<Projectile> Player::update(const ActionFrame& input, const JustPress
   return shots;
 }
 
-void Player::take_damage(int amount, VellicorGame& game) {
+void Player::take_damage(int amount, World& world) {
   if (invuln > 0) return;  // also makes a second hit in the same frame harmless
   // A negative amount would heal; health only falls.
   hp = std::max(0, hp - std::max(0, amount));
   invuln = HURT_INVULN;
   parry_timer = 0;  // an open window closes at once
   parry_cooldown = HURT_PARRY_COOLDOWN;
-  game.combo = 0;
-  game.combo_timer = 0;
-  game.sounds.play(game.sounds.damage);
-  game.spawn_burst(x, y, HURT_BURST_COLOR, 24, 4.8);
+  world.break_combo();
+  world.sound_bank().play(world.sound_bank().damage);
+  world.spawn_burst(x, y, HURT_BURST_COLOR, 24, 4.8);
 }
 
 void Player::draw(Canvas& surface, Shake shake) const {

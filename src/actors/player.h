@@ -5,13 +5,19 @@
 
 #include "actors/projectile.h"
 #include "core/playfield.h"
-#include "input/action_frame.h"
 #include "draw/canvas.h"
+#include "input/action_frame.h"
 
 namespace vellicor {
 
-class VellicorGame;
-struct JustPressed;
+class World;
+
+// Controls pressed in this update and not held in the previous one: the session's edge
+// detection, which the ship's update reads.
+struct JustPressed {
+  bool parry = false;
+  bool dash = false;
+};
 
 class Player {
  public:
@@ -51,9 +57,8 @@ class Player {
 
   // One frame; returns the shots fired, in firing order.
   // `input` is the session's actions for this update (control_down reads it).
-  std::vector<Projectile> update(const ActionFrame& input, const JustPressed& just,
-                                 VellicorGame& game);
-  void take_damage(int amount, VellicorGame& game);
+  std::vector<Projectile> update(const ActionFrame& input, const JustPressed& just, World& world);
+  void take_damage(int amount, World& world);
   void on_parry_success() { parry_timer += 5; }
   void draw(Canvas& surface, Shake shake) const;
 };

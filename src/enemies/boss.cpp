@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
+#include "actors/world.h"
 #include "core/det_math.h"
-#include "session/vellicor_game.h"
 
 namespace vellicor {
 
@@ -29,8 +29,8 @@ BlueSovereign::BlueSovereign(double x_, double y_) : Enemy(x_, y_, 48, 84, 3000)
   is_boss = true;
 }
 
-void BlueSovereign::update(VellicorGame& game) {
-  Enemy::update(game);
+void BlueSovereign::update(World& world) {
+  Enemy::update(world);
   // The path ignores the constructor position: it sways above the middle of the playfield,
   // x 520..760 and y 94..130.
   x = PLAYFIELD_CENTER_X + det::cos(0.018 * time) * 120;
@@ -45,24 +45,23 @@ void BlueSovereign::update(VellicorGame& game) {
     const double speed = phase == 0 ? 4.1 : 4.8;
     for (int k = 0; k < 12; ++k) {
       const Vec2 v = vec_from_angle(wrap_degrees(spin + 30.0 * k), speed);
-      game.enemy_projectiles.emplace_back(x, y, v.x, v.y, 9, 1, Team::enemy, Rgb{150, 220, 255},
-                                          self);
+      world.fire_bullet(Projectile(x, y, v.x, v.y, 9, 1, Team::enemy, Rgb{150, 220, 255}, self));
     }
     if (phase == 1) {
       // Larger, slower shots midway between the twelve.
       for (int k = 0; k < 6; ++k) {
         const Vec2 v = vec_from_angle(wrap_degrees(spin + 15 + 60.0 * k), 3.3);
-        game.enemy_projectiles.emplace_back(x, y, v.x, v.y, 11, 1, Team::enemy, Rgb{210, 242, 255},
-                                            self);
+        world.fire_bullet(Projectile(x, y, v.x, v.y, 11, 1, Team::enemy, Rgb{210, 242, 255}, self));
       }
     }
     spin = wrap_degrees(phase == 0 ? spin + 11 : spin - 17);
     fire = phase == 0 ? 28 : 48;
   }
   if (laser_timer <= 0) {
-    const double aim = angle_to(x, y, game.player.x, game.player.y);
-    game.lasers.emplace_back(self, aim - 28, 18, 30, 22);
-    game.lasers.emplace_back(self, aim + 28, 18, 30, 22);
+    const Vec2 ship = world.ship_position();
+    const double aim = angle_to(x, y, ship.x, ship.y);
+    world.fire_laser(LaserBeam(self, aim - 28, 18, 30, 22));
+    world.fire_laser(LaserBeam(self, aim + 28, 18, 30, 22));
     laser_timer = 190;
   }
   // After the volley: a volley on the update of a phase change still uses the old phase.

@@ -8,7 +8,7 @@ namespace vellicor {
 class BlueSovereign final : public Enemy {
  public:
   BlueSovereign(double x, double y);  // the position holds only until the first update
-  void update(VellicorGame& game) override;
+  void update(World& world) override;
   void draw(Canvas& surface, Shake shake) const override;
 
   int fire = 24;          // frames until the next volley; halts while stunned

@@ -7,7 +7,7 @@ namespace vellicor {
 Enemy::Enemy(double x_, double y_, int radius_, int hp_, int score_)
     : x(x_), y(y_), radius(radius_), hp(hp_), hp_max(hp_), score(score_) {}
 
-void Enemy::update(VellicorGame&) {
+void Enemy::update(World&) {
   time += 1;
   if (hit_flash > 0) hit_flash -= 1;
   if (stun > 0) stun -= 1;

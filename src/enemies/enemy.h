@@ -8,7 +8,7 @@
 
 namespace vellicor {
 
-class VellicorGame;
+class World;
 
 // Enemies live in the session's list as shared pointers, and their bullets and lasers hold
 // shared pointers back to them (enable_shared_from_this), so a dead enemy stays readable while
@@ -19,7 +19,7 @@ class Enemy : public std::enable_shared_from_this<Enemy> {
   virtual ~Enemy() = default;
 
   // One frame: time + 1, and the flash and stun count down. Every type runs this first.
-  virtual void update(VellicorGame& game);
+  virtual void update(World& world);
   // Applies damage and starts the white flash; true when this leaves the enemy dead.
   bool hit(int damage);
   // Stuns for at least `frames` frames; never shortens a running stun.

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "actors/world.h"
 #include "core/det_math.h"
-#include "session/vellicor_game.h"
 
 namespace vellicor {
 
@@ -31,23 +31,23 @@ std::shared_ptr<Enemy> source_of(Enemy& enemy) {
 }
 
 // One enemy bullet from the shooter's centre: direction in degrees, speed in px per frame.
-void shoot(VellicorGame& game, const std::shared_ptr<Enemy>& source, double x, double y,
-           double direction, double speed, int radius, Rgb color) {
+void shoot(World& world, const std::shared_ptr<Enemy>& source, double x, double y, double direction,
+           double speed, int radius, Rgb color) {
   const Vec2 v = vec_from_angle(direction, speed);
-  game.enemy_projectiles.emplace_back(x, y, v.x, v.y, radius, 1, Team::enemy, color, source);
+  world.fire_bullet(Projectile(x, y, v.x, v.y, radius, 1, Team::enemy, color, source));
 }
 
-double aim_at_ship(const Enemy& enemy, const VellicorGame& game) {
-  return angle_to(enemy.x, enemy.y, game.player.x, game.player.y);
+double aim_at_ship(const Enemy& enemy, const World& world) {
+  const Vec2 ship = world.ship_position();
+  return angle_to(enemy.x, enemy.y, ship.x, ship.y);
 }
 
 // A ring of `count` shots, shot k at base + 360 k / count, wrapped into [0, 360).
-void ring(VellicorGame& game, Enemy& enemy, int count, double base, double speed, int radius,
-          Rgb color) {
+void ring(World& world, Enemy& enemy, int count, double base, double speed, int radius, Rgb color) {
   const std::shared_ptr<Enemy> source = source_of(enemy);
   const double step = 360.0 / count;
   for (int k = 0; k < count; ++k) {
-    shoot(game, source, enemy.x, enemy.y, wrap_degrees(base + step * k), speed, radius, color);
+    shoot(world, source, enemy.x, enemy.y, wrap_degrees(base + step * k), speed, radius, color);
   }
 }
 
@@ -74,12 +74,12 @@ std::vector<PointF> shape(const Enemy& e, Shake s, std::initializer_list<PointF>
 SnowDrifter::SnowDrifter(double x_, double y_, Random& rng)
     : Enemy(x_, y_, 18, 4, 150), ax(x_), ay(y_), fire(rng.randint(40, 80)) {}
 
-void SnowDrifter::update(VellicorGame& game) {
-  Enemy::update(game);
+void SnowDrifter::update(World& world) {
+  Enemy::update(world);
   x = ax + det::cos(0.05 * time) * 30;
   y = ay + det::sin(0.08 * time) * 16;
   if (!volley_due(*this, fire)) return;
-  shoot(game, source_of(*this), x, y, aim_at_ship(*this, game), 4.0, 9, {255, 240, 160});
+  shoot(world, source_of(*this), x, y, aim_at_ship(*this, world), 4.0, 9, {255, 240, 160});
   fire = 90;
 }
 
@@ -101,15 +101,15 @@ void SnowDrifter::remap_horizontal(double (*map)(double)) {
 ShieldNode::ShieldNode(double x_, double y_, double phase_)
     : Enemy(x_, y_, 24, 10, 360), center_x(x_), center_y(y_), phase(phase_), fire(24) {}
 
-void ShieldNode::update(VellicorGame& game) {
-  Enemy::update(game);
+void ShieldNode::update(World& world) {
+  Enemy::update(world);
   x = center_x + det::cos(0.032 * time + phase) * 72;
   y = center_y + det::sin(0.032 * time + phase) * 72;
   if (!volley_due(*this, fire)) return;
   const std::shared_ptr<Enemy> source = source_of(*this);
-  const double aim = aim_at_ship(*this, game);
+  const double aim = aim_at_ship(*this, world);
   for (double offset : {-22.0, 22.0}) {
-    shoot(game, source, x, y, aim + offset, 4.4, 9, {150, 220, 255});
+    shoot(world, source, x, y, aim + offset, 4.4, 9, {150, 220, 255});
   }
   fire = 50;
 }
@@ -132,8 +132,8 @@ void ShieldNode::remap_horizontal(double (*map)(double)) {
 
 ArcCaster::ArcCaster(double x_, double y_) : Enemy(x_, y_, 20, 6, 260), ax(x_), ay(y_), fire(34) {}
 
-void ArcCaster::update(VellicorGame& game) {
-  Enemy::update(game);
+void ArcCaster::update(World& world) {
+  Enemy::update(world);
   x = ax + det::cos(0.022 * time) * 48;
   y = ay + det::sin(0.045 * time) * 20;
   if (!volley_due(*this, fire)) return;
@@ -141,7 +141,7 @@ void ArcCaster::update(VellicorGame& game) {
   const std::shared_ptr<Enemy> source = source_of(*this);
   const double centre = 11.0 * time;
   for (double offset : {-42.0, -21.0, 0.0, 21.0, 42.0}) {
-    shoot(game, source, x, y, wrap_degrees(centre + offset), 3.8, 9, {160, 230, 255});
+    shoot(world, source, x, y, wrap_degrees(centre + offset), 3.8, 9, {160, 230, 255});
   }
   fire = 62;
 }
@@ -164,14 +164,14 @@ void ArcCaster::remap_horizontal(double (*map)(double)) {
 PetalWeaver::PetalWeaver(double x_, double y_, double phase_)
     : Enemy(x_, y_, 22, 8, 320), ax(x_), ay(y_), phase(phase_), fire(24), spin(phase_ * 90) {}
 
-void PetalWeaver::update(VellicorGame& game) {
-  Enemy::update(game);
+void PetalWeaver::update(World& world) {
+  Enemy::update(world);
   x = ax + det::cos(0.02 * time + phase) * 70;
   y = ay + det::sin(0.03 * time + phase) * 26;
   if (!volley_due(*this, fire)) return;
   // The second ring sits half a gap (18 degrees) over and flies a little faster.
-  ring(game, *this, 10, spin, 3.3, 8, {180, 235, 255});
-  ring(game, *this, 10, spin + 18, 3.3 + 18 * 0.02, 8, {220, 190, 255});
+  ring(world, *this, 10, spin, 3.3, 8, {180, 235, 255});
+  ring(world, *this, 10, spin + 18, 3.3 + 18 * 0.02, 8, {220, 190, 255});
   spin = wrap_degrees(spin + 11);
   fire = 58;
 }
@@ -199,23 +199,23 @@ void PetalWeaver::remap_horizontal(double (*map)(double)) {
 LanceArray::LanceArray(double x_, double y_)
     : Enemy(x_, y_, 24, 12, 440), ax(x_), ay(y_), fire(18), mode(0) {}
 
-void LanceArray::update(VellicorGame& game) {
-  Enemy::update(game);
+void LanceArray::update(World& world) {
+  Enemy::update(world);
   // Sine for x and cosine for y: it starts at the anchor's x and sweeps sideways.
   x = ax + det::sin(0.017 * time) * 96;
   y = ay + det::cos(0.031 * time) * 18;
   if (!volley_due(*this, fire)) return;
   const std::shared_ptr<Enemy> source = source_of(*this);
   if (mode == 0) {
-    const double aim = aim_at_ship(*this, game);
+    const double aim = aim_at_ship(*this, world);
     for (double offset : {-40.0, -28.0, -16.0, -8.0, 0.0, 8.0, 16.0, 28.0, 40.0}) {
-      shoot(game, source, x, y, aim + offset, 5.2, 8, {255, 180, 160});
+      shoot(world, source, x, y, aim + offset, 5.2, 8, {255, 180, 160});
     }
     fire = 42;
   } else {
     for (int k = 0; k < 12; ++k) {
       const double speed = k % 2 == 0 ? 3.2 : 4.4;
-      shoot(game, source, x, y, wrap_degrees(9.0 * time + 30.0 * k), speed, 9, {255, 150, 190});
+      shoot(world, source, x, y, wrap_degrees(9.0 * time + 30.0 * k), speed, 9, {255, 150, 190});
     }
     fire = 56;
   }
@@ -241,13 +241,13 @@ void LanceArray::remap_horizontal(double (*map)(double)) {
 BlueNova::BlueNova(double x_, double y_, Random& rng)
     : Enemy(x_, y_, 20, 7, 240), ax(x_), ay(y_), fire(24), spin(rng.uniform(0.0, 360.0)) {}
 
-void BlueNova::update(VellicorGame& game) {
-  Enemy::update(game);
+void BlueNova::update(World& world) {
+  Enemy::update(world);
   x = ax + det::cos(0.03 * time) * 44;
   y = ay + det::sin(0.04 * time) * 18;
   if (!volley_due(*this, fire)) return;
-  ring(game, *this, 10, spin, 3.5, 8, {150, 220, 255});
-  ring(game, *this, 10, spin + 18, 4.2, 8, {150, 220, 255});
+  ring(world, *this, 10, spin, 3.5, 8, {150, 220, 255});
+  ring(world, *this, 10, spin + 18, 4.2, 8, {150, 220, 255});
   spin = wrap_degrees(spin + 12);
   fire = 54;
 }

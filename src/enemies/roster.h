@@ -2,8 +2,8 @@
 // and — unless stunned — counts `fire` down and fires its volley at 0.
 #pragma once
 
-#include "enemies/enemy.h"
 #include "core/random.h"
+#include "enemies/enemy.h"
 
 namespace vellicor {
 
@@ -12,7 +12,7 @@ namespace vellicor {
 class SnowDrifter final : public Enemy {
  public:
   SnowDrifter(double x, double y, Random& rng);  // one draw: the first delay
-  void update(VellicorGame& game) override;
+  void update(World& world) override;
   void draw(Canvas& surface, Shake shake) const override;
   void remap_horizontal(double (*map)(double)) override;
   // The tell before a shot: the body is drawn white while this holds (the 13 drawn frames
@@ -27,7 +27,7 @@ class SnowDrifter final : public Enemy {
 class ShieldNode final : public Enemy {
  public:
   ShieldNode(double x, double y, double phase);
-  void update(VellicorGame& game) override;
+  void update(World& world) override;
   void draw(Canvas& surface, Shake shake) const override;
   void remap_horizontal(double (*map)(double)) override;
 
@@ -40,7 +40,7 @@ class ShieldNode final : public Enemy {
 class ArcCaster final : public Enemy {
  public:
   ArcCaster(double x, double y);
-  void update(VellicorGame& game) override;
+  void update(World& world) override;
   void draw(Canvas& surface, Shake shake) const override;
   void remap_horizontal(double (*map)(double)) override;
 
@@ -52,7 +52,7 @@ class ArcCaster final : public Enemy {
 class PetalWeaver final : public Enemy {
  public:
   PetalWeaver(double x, double y, double phase = 0.0);
-  void update(VellicorGame& game) override;
+  void update(World& world) override;
   void draw(Canvas& surface, Shake shake) const override;
   void remap_horizontal(double (*map)(double)) override;
 
@@ -66,7 +66,7 @@ class PetalWeaver final : public Enemy {
 class LanceArray final : public Enemy {
  public:
   LanceArray(double x, double y);
-  void update(VellicorGame& game) override;
+  void update(World& world) override;
   void draw(Canvas& surface, Shake shake) const override;
   void remap_horizontal(double (*map)(double)) override;
 
@@ -79,7 +79,7 @@ class LanceArray final : public Enemy {
 class BlueNova final : public Enemy {
  public:
   BlueNova(double x, double y, Random& rng);  // one draw: the first spin
-  void update(VellicorGame& game) override;
+  void update(World& world) override;
   void draw(Canvas& surface, Shake shake) const override;
   void remap_horizontal(double (*map)(double)) override;
 

@@ -129,10 +129,6 @@ HudTexts hud_texts(const VellicorGame& game) {
   return t;
 }
 
-void VellicorGame::draw_ui() {
-  draw_hud(screen, *this, hud_texts(*this), HudParts::all);
-}
-
 namespace {
 
 bool inside(IRect r, IRect outer) {
@@ -148,7 +144,7 @@ bool meets(IRect a, IRect b) {
 
 }  // namespace
 
-void draw_hud(Canvas& s, const VellicorGame& game, const HudTexts& t, HudParts parts) {
+void draw_ui(Canvas& s, const VellicorGame& game, const HudTexts& t, HudParts parts) {
   const bool panels = parts != HudParts::playfield;
   const bool playfield = parts != HudParts::panels;
   const int lx = HUD_LEFT_PANEL.x;

@@ -53,7 +53,7 @@ int boss_fill_width(const Enemy& boss);       // 438 at full health
 // (boss bar, banner, end-of-run texts).
 enum class HudParts { panels, playfield, all };
 // Draws those parts in the HUD's order. `all` is the whole HUD over the finished scene.
-void draw_hud(Canvas& screen, const VellicorGame& game, const HudTexts& t, HudParts parts);
+void draw_ui(Canvas& screen, const VellicorGame& game, const HudTexts& t, HudParts parts);
 
 // The rectangles of the panels that change from frame to frame (the health bar, the health
 // text, the parry gauge, the score lines with their shadows, the chain text), each keyed by

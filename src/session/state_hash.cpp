@@ -125,8 +125,8 @@ std::uint64_t session_state_hash(const VellicorGame& game) {
   f.add(game.banner_timer);
   f.add(game.just_pressed.parry);
   f.add(game.just_pressed.dash);
-  f.add(game.prev_keys.k);
-  f.add(game.prev_keys.shift);
+  f.add(game.prev_keys.parry);
+  f.add(game.prev_keys.dash);
   return f.value();
 }
 

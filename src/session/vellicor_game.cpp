@@ -16,13 +16,6 @@ void keep_if(std::vector<T>& list, Keep keep) {
              list.end());
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
-
 }  // namespace
 
 VellicorGame::VellicorGame(Canvas& screen_, InputSource& input_source_, Random& rng_)
@@ -51,7 +44,7 @@ void VellicorGame::reset() {
   texts.clear();
   waves.clear();
   wave_index = -1;
-  wave_delay = 45;
+  wave_delay = FIRST_WAVE_DELAY;
   victory_bonus = 0;
   score = 0;
   combo = 0;
@@ -62,7 +55,7 @@ void VellicorGame::reset() {
   state = GameState::playing;
   current_boss.reset();
   just_pressed = JustPressed{};
-  prev_keys = PrevKeys{};
+  prev_keys = PreviouslyHeld{};
   // `input` is left as it is: it belongs to the update that may be running this reset (a retry
   // in place), and a recorder reads it after that update.
 }
@@ -131,7 +124,7 @@ void VellicorGame::update() {
     if (wave_delay > 0) {
       wave_delay -= 1;
     } else {
-      wave_delay = 72;
+      wave_delay = NEXT_WAVE_DELAY;
       start_next_wave();
     }
   }
@@ -142,7 +135,7 @@ void VellicorGame::start_next_wave() {
   if (wave_index >= static_cast<int>(waves.size())) {
     state = GameState::victory;
     sounds.play(sounds.clear);
-    victory_bonus = 5000 + clear_bonus;
+    victory_bonus = VICTORY_BASE_BONUS + clear_bonus;
     score += victory_bonus;
     if (score > high_score) {
       high_score = score;
@@ -155,88 +148,11 @@ void VellicorGame::start_next_wave() {
   std::snprintf(banner, sizeof banner, "%02d/%02d", wave_index + 1, static_cast<int>(waves.size()));
   banner_text = banner;
   banner_sub.clear();
-  banner_timer = 120;
-  clear_bonus += 250;
+  banner_timer = BANNER_FRAMES;
+  clear_bonus += CLEAR_BONUS_PER_WAVE;
   // Copy the action: a spawn action may not rely on the list staying put while it runs.
   const std::function<void()> spawn = waves[static_cast<size_t>(wave_index)];
   spawn();
-}
-
-const ActionFrame& VellicorGame::update_inputs() {
-  const ActionSet held = input_source.held_actions(controls);
-  const bool parry_held = held.has(Action::parry);
-  const bool dash_held = held.has(Action::dash);
-  just_pressed.parry = parry_held && !prev_keys.k;
-  just_pressed.dash = dash_held && !prev_keys.shift;
-  prev_keys.k = parry_held;
-  prev_keys.shift = dash_held;
-  input.held = held;
-  input.pressed = ActionSet{};
-  input.pressed.set(Action::parry, just_pressed.parry);
-  input.pressed.set(Action::dash, just_pressed.dash);
-  return input;
-}
-
-bool VellicorGame::control_down(const ActionFrame& frame, Action action) const {
-  return frame.held.has(action);
-}
-
-std::string VellicorGame::control_label(Action action) const {
-  std::vector<std::string> names;
-  for (KeyCode code : bound_keys(controls, action)) {
-    std::string key = upper(key_name(code));
-    if (std::find(names.begin(), names.end(), key) == names.end()) names.push_back(key);
-  }
-  if (names.empty()) return upper(action_name(action));
-  std::string label;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) label += " / ";
-    label += names[i];
-  }
-  return label;
-}
-
-void VellicorGame::draw() {
-  const Shake shake{0, 0};
-  const HudTexts hud = hud_texts(*this);
-  // The kept background needs the screen to stay the size that it was built for.
-  if (background_is_fixed() && screen.width() == WIDTH && screen.height() == HEIGHT) {
-    hud_panel_slots(*this, hud, hud_slots_);
-    if (hud_parts_apart(*this, hud, hud_slots_)) {
-      const KeptBackground::ComposeOverlay compose = [&](Canvas& c) {
-        draw_hud(c, *this, hud, HudParts::panels);
-      };
-      if (!kept_background_.built() || kept_frame_ != frame || kept_shake_.x != shake.x ||
-          kept_shake_.y != shake.y) {
-        draw_background(shake);
-        kept_background_.build(screen, hud_slots_, compose);
-        kept_frame_ = frame;
-        kept_shake_ = shake;
-      }
-      kept_background_.begin(screen, hud_slots_, compose);
-      draw_actors(shake);
-      kept_background_.end_actors(screen, compose);
-      draw_hud(screen, *this, hud, HudParts::playfield);
-      kept_background_.finish(screen);
-      return;
-    }
-    // Drawn the plain way below; the kept picture stays for the next frame.
-  } else {
-    kept_background_.forget();
-  }
-  draw_background(shake);
-  draw_actors(shake);
-  draw_hud(screen, *this, hud, HudParts::all);
-}
-
-void VellicorGame::draw_actors(Shake shake) {
-  for (const LaserBeam& laser : lasers) laser.draw(screen, shake);
-  for (const Projectile& p : enemy_projectiles) p.draw(screen, frame, shake);
-  for (const Projectile& p : player_projectiles) p.draw(screen, frame, shake);
-  for (const auto& enemy : enemies) enemy->draw(screen, shake);
-  for (const Particle& particle : particles) particle.draw(screen, shake);
-  player.draw(screen, shake);
-  for (const FloatingText& text : texts) text.draw(screen, font_sm, shake);
 }
 
 }  // namespace vellicor

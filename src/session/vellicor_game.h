@@ -1,6 +1,11 @@
 // One run of the game: the ship, the current wave's enemies, every bullet, laser, particle and
 // text, the score with its combo, the waves and the end states. update() advances exactly one
 // frame; draw() paints the whole scene and the HUD. Nothing here reads the clock.
+//
+// Its members are defined by what they do: construction, reset, the frame step and the waves in
+// vellicor_game.cpp; input sampling and key labels in input_edges.cpp; scoring and grazes in
+// scoring.cpp; the contact passes in collisions.cpp; the effect spawners in effect_spawners.cpp;
+// the drawing in session_draw.cpp, with the HUD's parts in hud.cpp.
 #pragma once
 
 #include <cstdint>
@@ -14,30 +19,34 @@
 #include "actors/laser_beam.h"
 #include "actors/player.h"
 #include "actors/projectile.h"
+#include "actors/world.h"
 #include "core/playfield.h"
+#include "core/random.h"
+#include "draw/canvas.h"
 #include "enemies/enemy.h"
 #include "input/action.h"
 #include "input/action_frame.h"
 #include "input/controls.h"
-#include "draw/canvas.h"
 #include "platform/font.h"
-#include "core/random.h"
 #include "presentation/kept_background.h"
 #include "presentation/sound_bank.h"
 
 namespace vellicor {
 
-// Controls pressed in this update and not held in the previous one.
-struct JustPressed {
+// Whether the parry and dash controls were held at the previous update: what update_inputs
+// compares this update's with to find the presses. (The design calls the two entries "k" and
+// "shift", after the keys they were first bound to.)
+struct PreviouslyHeld {
   bool parry = false;
   bool dash = false;
 };
 
-// Held state of the parry ("k") and dash ("shift") controls at the previous update.
-struct PrevKeys {
-  bool k = false;
-  bool shift = false;
-};
+// Wave pacing and the end-of-run reward, in updates and points.
+constexpr int FIRST_WAVE_DELAY = 45;  // updates with nothing left before the first wave
+constexpr int NEXT_WAVE_DELAY = 72;   // ... and before every later one (or the victory)
+constexpr int BANNER_FRAMES = 120;    // a wave's banner shows for this many frames
+constexpr std::int64_t CLEAR_BONUS_PER_WAVE = 250;  // clear_bonus gained at every wave start
+constexpr std::int64_t VICTORY_BASE_BONUS = 5000;   // victory_bonus = this + clear_bonus
 
 // Where a run stands. Only "playing" advances; the other two wait for the shoot control.
 enum class GameState { playing, gameover, victory };
@@ -47,7 +56,9 @@ double combo_multiplier(int combo);
 // The combo raised by `by`, never above 99.
 int raise_combo(int combo, int by);
 
-class VellicorGame {
+// The session implements World for the ship and the enemies it passes itself to; its own code
+// calls those operations directly (final: no virtual dispatch there).
+class VellicorGame : public World {
  public:
   // Keeps `screen`, makes the sound bank and the fonts. Construction has a second phase,
   // initialise(), that makes the hook calls (load_high_score, reset): a C++ base constructor
@@ -73,7 +84,7 @@ class VellicorGame {
   // Asks input_source once for the held actions, derives just_pressed (and input.pressed) from
   // them and from prev_keys, and keeps the result in `input`. The only maker of `input`.
   const ActionFrame& update_inputs();
-  bool control_down(const ActionFrame& input, Action action) const;
+  bool control_down(const ActionFrame& input, Action action) const final;
   // The bound keys' names in capitals, joined by " / "; the action's name when none is bound.
   std::string control_label(Action action) const;
 
@@ -83,12 +94,19 @@ class VellicorGame {
   // The four contact passes in order (session/collisions.h).
   void handle_collisions();
 
-  // Effect spawners.
-  void spawn_burst(double x, double y, Rgb color, int count, double speed);
-  void spawn_ring(double x, double y, Rgb color, int radius);
+  // Effect spawners (session/effect_spawners.cpp).
+  void spawn_burst(double x, double y, Rgb color, int count, double speed) final;
+  void spawn_ring(double x, double y, Rgb color, int radius) final;
 
-  // The HUD over the finished scene, panel veils in full.
-  void draw_ui();
+  // The rest of what the actors may do (World).
+  const SoundBank& sound_bank() const final { return sounds; }
+  void break_combo() final {
+    combo = 0;
+    combo_timer = 0;
+  }
+  Vec2 ship_position() const final { return {player.x, player.y}; }
+  void fire_bullet(Projectile bullet) final { enemy_projectiles.push_back(std::move(bullet)); }
+  void fire_laser(LaserBeam beam) final { lasers.push_back(std::move(beam)); }
 
   // --- kept across resets ------------------------------------------------------------------
   Canvas& screen;
@@ -110,18 +128,19 @@ class VellicorGame {
   std::vector<Particle> particles;
   std::vector<FloatingText> texts;
   int wave_index = -1;  // wave last started; -1 before the first
-  int wave_delay = 45;  // updates to wait, with no enemy and no laser left, before the next wave
+  int wave_delay =
+      FIRST_WAVE_DELAY;  // updates to wait, with no enemy and no laser left, before the next wave
   std::int64_t victory_bonus = 0;
   std::int64_t score = 0;
   int combo = 0;  // 0 to 99
   int combo_timer = 0;
   int graze = 0;
   int parry_chain = 0;
-  std::int64_t clear_bonus = 0;  // +250 at every wave start
+  std::int64_t clear_bonus = 0;  // + CLEAR_BONUS_PER_WAVE at every wave start
   GameState state = GameState::playing;
   std::shared_ptr<Enemy> current_boss;
   JustPressed just_pressed;
-  PrevKeys prev_keys;
+  PreviouslyHeld prev_keys;
   ActionFrame input;  // this update's actions, from update_inputs; kept until the next update
   std::vector<std::function<void()>> waves;  // one spawn action per wave
 
@@ -136,7 +155,8 @@ class VellicorGame {
   void initialise();
 
  private:
-  // Lasers, projectiles, enemies, particles, the ship and the floating texts, in that order.
+  // Lasers, projectiles, enemies, particles, the ship and the floating texts, in that order
+  // (session/session_draw.cpp, with draw()).
   void draw_actors(Shake shake);
 
   // Drawing caches, not game state: what draw() keeps so it need not repaint what repeats.

@@ -9,7 +9,7 @@
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
 #include "support/headless.h"
-#include "support/state_hash.h"
+#include "support/state_hash_with_best.h"
 #include "support/text_probe.h"
 
 namespace vellicor {
@@ -55,13 +55,13 @@ TEST(Pause, APausedRunIsFrozenUntilThePauseKeyResumesIt) {
   const SessionGame* session = h.app->session.get();
   h.frame({InputEvent::key_down(keys::P)});
   ASSERT_TRUE(h.app->paused);
-  const std::uint64_t frozen = testing::state_hash(*session);
+  const std::uint64_t frozen = testing::state_hash_with_best(*session);
   const Canvas picture = h.screen;
   // Keys held, other keys pressed, focus lost again, Return and the shoot key: nothing moves.
   for (int i = 0; i < 90; ++i) {
     h.frame({InputEvent::key_down(J), InputEvent::key_down(keys::RETURN), InputEvent::focus_lost(),
              InputEvent::pad_button(PadButton::south)});
-    ASSERT_EQ(testing::state_hash(*session), frozen) << "updated in paused frame " << i;
+    ASSERT_EQ(testing::state_hash_with_best(*session), frozen) << "updated in paused frame " << i;
     ASSERT_TRUE(same_pixels(h.screen, picture)) << "the picture moved in paused frame " << i;
   }
   ASSERT_EQ(h.app->session.get(), session);
@@ -76,9 +76,9 @@ TEST(Pause, APausedRunIsFrozenUntilThePauseKeyResumesIt) {
   // The resuming frame is not an update either; the next one is.
   h.frame({InputEvent::key_down(keys::P)});
   EXPECT_FALSE(h.app->paused);
-  EXPECT_EQ(testing::state_hash(*session), frozen);
+  EXPECT_EQ(testing::state_hash_with_best(*session), frozen);
   h.frame();
-  EXPECT_NE(testing::state_hash(*session), frozen);
+  EXPECT_NE(testing::state_hash_with_best(*session), frozen);
   EXPECT_FALSE(same_pixels(h.screen, picture));
 }
 

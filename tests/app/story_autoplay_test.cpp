@@ -9,7 +9,7 @@
 #include "support/autoplay.h"
 #include "support/headless.h"
 #include "support/names.h"
-#include "support/state_hash.h"
+#include "support/state_hash_with_best.h"
 
 namespace vellicor::testing {
 namespace {
@@ -33,7 +33,7 @@ PlayedStory play(HeadlessSession& s, int frame_cap = FRAME_CAP, bool draw = true
     s.keyboard.keys = pilot.decide(*s.game);
     s.game->update();
     if (draw) s.game->draw();
-    out.hashes.push_back(state_hash(*s.game));
+    out.hashes.push_back(state_hash_with_best(*s.game));
     out.max_wave = std::max(out.max_wave, s.game->wave_index + 1);
   }
   out.result = s.game->result;

@@ -32,7 +32,7 @@ void draw_plain(SessionGame& g) {
   for (const Particle& particle : g.particles) particle.draw(g.screen, shake);
   g.player.draw(g.screen, shake);
   for (const FloatingText& text : g.texts) text.draw(g.screen, g.font_sm, shake);
-  g.draw_ui();
+  draw_ui(g.screen, g, hud_texts(g), HudParts::all);
 }
 
 // Something drawn close enough to a side panel that it may reach into it (glows, texts).

@@ -26,8 +26,8 @@ class DummyEnemy : public Enemy {
  public:
   DummyEnemy(double x, double y, int die_in_update)
       : Enemy(x, y, 12, 3, 100), die_in_update_(die_in_update) {}
-  void update(VellicorGame& game) override {
-    Enemy::update(game);
+  void update(World& world) override {
+    Enemy::update(world);
     if (die_in_update_ > 0 && time >= die_in_update_) alive = false;
   }
   void draw(Canvas&, Shake) const override {}
@@ -277,7 +277,7 @@ TEST_F(GameOverTest, UpdatesWithoutShootChangeOnlyTimersAndInputs) {
   }
   EXPECT_EQ(game.combo_timer, 0);
   EXPECT_EQ(game.banner_timer, 0);
-  EXPECT_TRUE(game.prev_keys.k);  // inputs are still sampled
+  EXPECT_TRUE(game.prev_keys.parry);  // inputs are still sampled
   EXPECT_EQ(enemy.time, enemy_time);
   EXPECT_EQ(game.enemy_projectiles.front().age, bullet_age);
   EXPECT_EQ(game.wave_delay, wave_delay);
