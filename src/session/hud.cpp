@@ -54,6 +54,33 @@ constexpr int VICTORY_TITLE_Y = HEIGHT / 2 - 48;
 constexpr int VICTORY_BONUS_Y = HEIGHT / 2 + 4;
 constexpr int VICTORY_PROMPT_Y = HEIGHT / 2 + 48;
 
+// The score lines' left edge, and the right edge none may pass: the same margin on both sides.
+constexpr int SCORE_LINE_X = HUD_RIGHT_PANEL.x + 24;
+constexpr int SCORE_LINE_END = HUD_RIGHT_PANEL.x + HUD_RIGHT_PANEL.w - 24;
+// "HI-SCORE  00000000", the longest line at its fewest digits: a line no longer than this is
+// never measured. (If even that did not fit, the face would be too wide for the HUD as designed,
+// and the panels keep the design's texts.)
+constexpr std::size_t DESIGNED_LINE_CHARS = 18;
+
+// "{label}{value}" with at least `digits` digits, as the design writes it while that fits in the
+// panel. A number too long for it (a hand-edited best near the integer limit) is written in
+// thousands, millions, ... up to 10^18 with the unit's letter, cut toward zero so that a best is
+// never shown above what it is: 9223372036854775807 becomes 9223372036854M where 13 digits fit.
+std::string score_line(const Font& font, const std::string& label, std::int64_t value, int digits) {
+  std::string line = label + zero_padded(value, digits);
+  if (line.size() <= DESIGNED_LINE_CHARS) return line;
+  auto fits = [&](const std::string& text) {
+    return SCORE_LINE_X + font.measure(text).w + 2 <= SCORE_LINE_END;  // 2: the shadow
+  };
+  if (fits(line)) return line;
+  for (const char unit : {'K', 'M', 'G', 'T', 'P', 'E'}) {
+    value /= 1000;
+    line = label + std::to_string(value) + unit;
+    if (fits(line)) break;
+  }
+  return line;
+}
+
 constexpr IRect health_trough_rect() {
   return {HUD_LEFT_PANEL.x + 22, HUD_LEFT_PANEL.y + 22, HUD_LEFT_PANEL.w - 44, 18};
 }
@@ -102,14 +129,15 @@ HudTexts hud_texts(const VellicorGame& game) {
   const int wave_count = static_cast<int>(game.waves.size());
   const int wave = std::min(game.wave_index + 1, wave_count);
   const std::string multiplier = two_decimals(combo_multiplier(game.combo));
+  const Font& font = game.font_sm;
   t.score_lines = {
-      "SCORE  " + zero_padded(game.score, 8),
-      "HI-SCORE  " + zero_padded(game.high_score, 8),
+      score_line(font, "SCORE  ", game.score, 8),
+      score_line(font, "HI-SCORE  ", game.high_score, 8),
       "WAVE   " + zero_padded(wave, 2) + "/" + zero_padded(wave_count, 2),
       "COMBO  x" + multiplier,
-      "GRAZE  " + zero_padded(game.graze, 3),
-      "PARRY  " + zero_padded(game.parry_chain, 3),
-      "CLEAR  " + zero_padded(game.clear_bonus, 4),
+      score_line(font, "GRAZE  ", game.graze, 3),
+      score_line(font, "PARRY  ", game.parry_chain, 3),
+      score_line(font, "CLEAR  ", game.clear_bonus, 4),
   };
   t.chain = "CHAIN x" + multiplier;
   t.chain_lit = game.combo_timer > 0;
@@ -165,7 +193,7 @@ void draw_ui(Canvas& s, const VellicorGame& game, const HudTexts& t, HudParts pa
     fill_bar(s, {lx + 25, ly + 53, parry_gauge_width(game.player), 6}, 4, GAUGE_FILL);
 
     for (int i = 0; i < static_cast<int>(t.score_lines.size()); ++i) {
-      const int x = HUD_RIGHT_PANEL.x + 24;
+      const int x = SCORE_LINE_X;
       const int y = HUD_RIGHT_PANEL.y + 24 + 24 * i;
       draw_text(s, game.font_sm, t.score_lines[i], SHADOW, x + 2, y + 2);
       draw_text(s, game.font_sm, t.score_lines[i], TEXT, x, y);
@@ -223,7 +251,7 @@ void hud_panel_slots(const VellicorGame& game, const HudTexts& t,
   slot(t.health, text_bounds(game.font_sm, t.health, lx + 22, ly + 68));
   slot(std::to_string(parry_gauge_width(game.player)), gauge_trough_rect());
   for (int i = 0; i < static_cast<int>(t.score_lines.size()); ++i) {
-    const int x = HUD_RIGHT_PANEL.x + 24;
+    const int x = SCORE_LINE_X;
     const int y = HUD_RIGHT_PANEL.y + 24 + 24 * i;
     IRect r = text_bounds(game.font_sm, t.score_lines[i], x, y);
     r.w += 2;  // and the shadow, 2 px right and down

@@ -177,6 +177,17 @@ const Case CASES[] = {
        g.graze = 4321;
        g.enemy_projectiles.push_back(bullet(HUD_RIGHT_PANEL.x + 60, HUD_RIGHT_PANEL.y + 40, 9));
      }},
+    {"a best at the integer limit",
+     [](SessionGame& g) {
+       g.high_score = std::numeric_limits<std::int64_t>::max();
+       g.enemy_projectiles.push_back(bullet(HUD_RIGHT_PANEL.x + 200, HUD_RIGHT_PANEL.y + 60, 9));
+     }},
+    {"a banner long enough to reach into both panels",
+     [](SessionGame& g) {
+       g.banner_text = "A BANNER FAR WIDER THAN THE PLAYFIELD ITSELF";
+       g.banner_timer = 60;
+       g.enemy_projectiles.push_back(bullet(HUD_LEFT_PANEL.right() + 2, 300, 9));
+     }},
     {"health, gauge and chain all changed",
      [](SessionGame& g) {
        g.player.hp = 3;

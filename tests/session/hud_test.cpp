@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "enemies/boss.h"
 #include "support/headless.h"
@@ -107,6 +108,65 @@ TEST_F(Hud, ScoreLinesAndChain) {
                              : c.line == -1 ? t.chain
                                             : t.health;
     EXPECT_EQ(got, c.text) << c.what;
+  }
+}
+
+// Any number the profile loader accepts (a hand-edited best is clamped to the 64-bit limit), and
+// any the counters could reach, keeps its line inside the right panel, so the panels stay kept
+// and repaint only what changes. A number too long for the panel is shown cut to thousands,
+// millions, ... with the unit's letter, never above its value.
+TEST(HudFit, EveryScoreLineStaysInsideItsPanel) {
+  constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
+  struct Case {
+    const char* what;
+    std::function<void(SessionGame&)> set;
+    int line;
+    const char* label;
+    std::int64_t value;
+  };
+  const Case cases[] = {
+      {"best at the limit", [](SessionGame& g) { g.high_score = MAX; }, 1, "HI-SCORE  ", MAX},
+      {"best at the lower limit", [](SessionGame& g) { g.high_score = MIN; }, 1, "HI-SCORE  ", MIN},
+      {"best of 17 digits", [](SessionGame& g) { g.high_score = 12345678901234567; }, 1,
+       "HI-SCORE  ", 12345678901234567},
+      {"score at the limit", [](SessionGame& g) { g.score = MAX; }, 0, "SCORE  ", MAX},
+      {"clear bonus at the limit", [](SessionGame& g) { g.clear_bonus = MAX; }, 6, "CLEAR  ", MAX},
+      {"graze at the int limit", [](SessionGame& g) { g.graze = 2147483647; }, 4, "GRAZE  ",
+       2147483647},
+  };
+  for (const Case& c : cases) {
+    HeadlessSession fresh;
+    SessionGame& g = *fresh.game;
+    c.set(g);
+    const HudTexts t = hud_texts(g);
+    std::vector<KeptBackground::Slot> slots;
+    hud_panel_slots(g, t, slots);
+    for (const KeptBackground::Slot& slot : slots) {
+      const IRect r = slot.rect;
+      const IRect& panel = r.x >= HUD_RIGHT_PANEL.x ? HUD_RIGHT_PANEL : HUD_LEFT_PANEL;
+      EXPECT_TRUE(r.x >= panel.x && r.y >= panel.y && r.bottom() <= panel.bottom() &&
+                  r.right() <= panel.right())
+          << c.what << ": " << slot.key;
+      // A score line keeps the margin it has on the left (24 px) on the right too.
+      if (&panel == &HUD_RIGHT_PANEL) {
+        EXPECT_LE(r.right(), panel.right() - 24) << slot.key;
+      }
+    }
+    EXPECT_TRUE(hud_parts_apart(g, t, slots)) << c.what;
+
+    // What is shown is the label and the value cut toward zero to a power of a thousand.
+    const std::string& line = t.score_lines[c.line];
+    ASSERT_EQ(line.rfind(c.label, 0), 0u) << c.what << ": " << line;
+    std::string shown = line.substr(std::string(c.label).size());
+    const std::string units = "KMGTPE";
+    std::int64_t expected = c.value;
+    const std::size_t unit = units.find(shown.back());
+    if (unit != std::string::npos) {
+      shown.pop_back();
+      for (std::size_t k = 0; k <= unit; ++k) expected /= 1000;
+    }
+    EXPECT_EQ(shown, std::to_string(expected)) << c.what << ": " << line;
   }
 }
 
