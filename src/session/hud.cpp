@@ -81,6 +81,24 @@ std::string score_line(const Font& font, const std::string& label, std::int64_t 
   return line;
 }
 
+// "Press {label} to {verb}" for the shoot action, kept within the playfield: with more keys bound
+// than fit, it names the first ones (each of them works), and with no key's name short enough,
+// the action.
+std::string end_prompt(const VellicorGame& game, const char* verb) {
+  auto prompt = [&](const std::string& label) { return "Press " + label + " to " + verb; };
+  auto fits = [&](const std::string& text) {
+    const IRect r = centred_text_bounds(game.font_md, text, PLAYFIELD_CENTER_X, 0);
+    return r.x >= PLAYFIELD_LEFT && r.x + r.w <= PLAYFIELD_RIGHT;
+  };
+  std::string text = prompt(game.control_label(Action::shoot));
+  if (fits(text)) return text;
+  for (std::size_t n = game.control_names(Action::shoot).size(); n-- > 1;) {
+    text = prompt(game.control_label(Action::shoot, n));
+    if (fits(text)) return text;
+  }
+  return prompt(game.control_label(Action::shoot, 0));
+}
+
 constexpr IRect health_trough_rect() {
   return {HUD_LEFT_PANEL.x + 22, HUD_LEFT_PANEL.y + 22, HUD_LEFT_PANEL.w - 44, 18};
 }
@@ -145,14 +163,13 @@ HudTexts hud_texts(const VellicorGame& game) {
   // Fixed texts: they do not follow the key bindings.
   t.control_lines = {"SHOOT  J", "PARRY  K", "DASH  SHIFT"};
 
-  const std::string label = game.control_label(Action::shoot);
   if (game.state == GameState::gameover) {
     t.end_title = "GAME OVER";
-    t.end_prompt = "Press " + label + " to retry";
+    t.end_prompt = end_prompt(game, "retry");
   } else if (game.state == GameState::victory) {
     t.end_title = "STAGE CLEARED";
     t.end_bonus = "BONUS +" + std::to_string(game.victory_bonus);
-    t.end_prompt = "Press " + label + " to return";
+    t.end_prompt = end_prompt(game, "return");
   }
   return t;
 }

@@ -38,15 +38,20 @@ bool VellicorGame::control_down(const ActionFrame& frame, Action action) const {
   return frame.held.has(action);
 }
 
-std::string VellicorGame::control_label(Action action) const {
+std::vector<std::string> VellicorGame::control_names(Action action) const {
   std::vector<std::string> names;
   for (KeyCode code : bound_keys(controls, action)) {
     std::string key = upper(key_name(code));
     if (std::find(names.begin(), names.end(), key) == names.end()) names.push_back(key);
   }
-  if (names.empty()) return upper(action_name(action));
+  return names;
+}
+
+std::string VellicorGame::control_label(Action action, std::size_t most) const {
+  const std::vector<std::string> names = control_names(action);
+  if (names.empty() || most == 0) return upper(action_name(action));
   std::string label;
-  for (size_t i = 0; i < names.size(); ++i) {
+  for (size_t i = 0; i < names.size() && i < most; ++i) {
     if (i > 0) label += " / ";
     label += names[i];
   }

@@ -8,6 +8,7 @@
 // the drawing in session_draw.cpp, with the HUD's parts in hud.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,8 +86,11 @@ class VellicorGame : public World {
   // them and from prev_keys, and keeps the result in `input`. The only maker of `input`.
   const ActionFrame& update_inputs();
   bool control_down(const ActionFrame& input, Action action) const final;
-  // The bound keys' names in capitals, joined by " / "; the action's name when none is bound.
-  std::string control_label(Action action) const;
+  // The bound keys' names in capitals, each once, in binding order.
+  std::vector<std::string> control_names(Action action) const;
+  // The first `most` of those names joined by " / "; the action's name in capitals when none is
+  // bound (or `most` is 0).
+  std::string control_label(Action action, std::size_t most = SIZE_MAX) const;
 
   // Scoring and contact rules.
   void add_score(std::int64_t amount, double x, double y, const std::string& label = "");

@@ -205,7 +205,7 @@ const Case CASES[] = {
        g.banner_sub = "a long subtitle under the banner";
        g.banner_timer = 60;
      }},
-    {"a prompt long enough to reach into both panels",
+    {"a prompt with every letter bound to shoot",
      [](SessionGame& g) {
        std::vector<KeyCode> keys;
        for (char c = 'a'; c <= 'z'; ++c) keys.push_back(keys::letter(c));

@@ -170,6 +170,53 @@ TEST(HudFit, EveryScoreLineStaysInsideItsPanel) {
   }
 }
 
+// However many keys the profile binds to shoot, and however long their names, the end-of-run
+// prompt stays within the playfield (so off both panels) and names only keys that are bound.
+TEST(HudFit, TheEndPromptStaysWithinThePlayfield) {
+  std::vector<KeyCode> letters;
+  for (char c = 'a'; c <= 'z'; ++c) letters.push_back(keys::letter(c));
+  const KeyCode MEMSUBTRACT = (1 << 30) | 0xD4;  // SDL's "Keypad MemSubtract"
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> shoot;
+    const char* prompt;  // expected exactly, or nullptr: only fitted
+  };
+  const Case cases[] = {
+      {"one key", {keys::letter('j')}, "Press J to retry"},
+      {"two short keys", {keys::letter('j'), keys::SPACE}, "Press J / SPACE to retry"},
+      {"both shift keys", {keys::LSHIFT, keys::RSHIFT}, nullptr},
+      {"every letter", letters, nullptr},
+      {"one key with a long name", {MEMSUBTRACT}, nullptr},
+  };
+  for (const Case& c : cases) {
+    HeadlessSession fresh;
+    SessionGame& g = *fresh.game;
+    for (auto& [action, codes] : g.controls) {
+      if (action == Action::shoot) codes = c.shoot;
+    }
+    for (const GameState state : {GameState::gameover, GameState::victory}) {
+      g.state = state;
+      const HudTexts t = hud_texts(g);
+      const IRect r = centred_text_bounds(g.font_md, t.end_prompt, PLAYFIELD_CENTER_X, 0);
+      EXPECT_GE(r.x, PLAYFIELD_LEFT) << c.what << ": " << t.end_prompt;
+      EXPECT_LE(r.right(), PLAYFIELD_RIGHT) << c.what << ": " << t.end_prompt;
+      std::vector<KeptBackground::Slot> slots;
+      hud_panel_slots(g, t, slots);
+      EXPECT_TRUE(hud_parts_apart(g, t, slots)) << c.what;
+      if (state == GameState::gameover && c.prompt) {
+        EXPECT_EQ(t.end_prompt, c.prompt);
+      }
+      // The first bound keys' names, or the action's.
+      const std::string verb = state == GameState::gameover ? " to retry" : " to return";
+      bool named = false;
+      for (std::size_t n = 0; n <= c.shoot.size(); ++n) {
+        named = named || t.end_prompt == "Press " + g.control_label(Action::shoot, n) + verb;
+      }
+      EXPECT_TRUE(named) << c.what << ": " << t.end_prompt;
+    }
+  }
+}
+
 TEST_F(Hud, FixedControlLines) {
   const HudTexts t = texts();
   EXPECT_EQ(t.control_lines[0], "SHOOT  J");
