@@ -44,9 +44,11 @@ class EventPump final : public KeyboardSource, public PadSource, public InputWai
   EventPump& operator=(const EventPump&) = delete;
 
   // All pending events, in arrival order, emptying the queue: quit requests, key-downs (repeats
-  // dropped), focus losses and pad button presses. Pads that were plugged in or pulled out are
-  // opened or closed on the way; motion (mouse, sticks, sensors) is not queued at all, so a noisy
-  // stick cannot flood a frame: the sticks are read as they stand, by pad_states().
+  // dropped, and the presses KeyGate keeps from the game: the window's chords, keys held through
+  // a focus loss), focus losses and pad button presses. Pads that were plugged in or pulled out are
+  // opened or closed on the way; motion (mouse, sticks, sensors) is not queued at all but for
+  // the joysticks' raw axes, which SDL needs to make button events and which are dropped here:
+  // the sticks are read as they stand, by pad_states().
   std::vector<InputEvent> fetch();
   // Waits up to `timeout_ns` (to the millisecond) for a key-down, a pad button or a quit request;
   // true as soon as one is waiting for the next fetch. Other events that arrive meanwhile are
@@ -54,7 +56,8 @@ class EventPump final : public KeyboardSource, public PadSource, public InputWai
   bool wait_for_input(std::int64_t timeout_ns) override;
 
   // The keys held now, plus every key that went down during the last fetch, even if it is up
-  // again: a tap shorter than a frame is held for that frame.
+  // again: a tap shorter than a frame is held for that frame. Never a key the window took (a
+  // hotkey and its chord) before it has been released.
   KeySnapshot snapshot() override;
   // Every open pad as it stands after the last fetch; a button pressed during that fetch counts
   // as held. A pad that was pulled out is gone, and so is all it held.

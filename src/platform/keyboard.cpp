@@ -13,8 +13,4 @@ void KeySnapshot::press(KeyCode key) {
   if (!is_down(key)) held_.push_back(key);
 }
 
-void KeySnapshot::release(KeyCode key) {
-  held_.erase(std::remove(held_.begin(), held_.end(), key), held_.end());
-}
-
 }  // namespace vellicor

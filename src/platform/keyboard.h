@@ -24,6 +24,8 @@ constexpr KeyCode DOWN = (1 << 30) | 81;
 constexpr KeyCode UP = (1 << 30) | 82;
 constexpr KeyCode LSHIFT = (1 << 30) | 225;
 constexpr KeyCode RSHIFT = (1 << 30) | 229;
+constexpr KeyCode LALT = (1 << 30) | 226;
+constexpr KeyCode RALT = (1 << 30) | 230;
 constexpr KeyCode PAUSE = (1 << 30) | 72;
 constexpr KeyCode P = 'p';
 // Letter keys are their lower-case ASCII codes: keys::letter('j').
@@ -40,7 +42,6 @@ class KeySnapshot {
 
   bool is_down(KeyCode key) const;
   void press(KeyCode key);
-  void release(KeyCode key);
   const std::vector<KeyCode>& held() const { return held_; }
 
  private:

@@ -317,10 +317,10 @@ TEST_F(StorySession, ARestartInPlaceNeverLowersTheStoredBests) {
   end_in_gameover();
   ASSERT_EQ(file_json()["high_score"], 750);
   ASSERT_EQ(game->high_score, 0);
-  h.keyboard.keys.press(keys::letter('j'));
+  h.keyboard.keys = KeySnapshot{keys::letter('j')};
   game->update();
   ASSERT_EQ(game->state, GameState::playing);
-  h.keyboard.keys.release(keys::letter('j'));
+  h.keyboard.keys = KeySnapshot{};
 
   game->add_score(80, 640, 300, "PARRY");  // 80 > the stale high score 0: a save
   EXPECT_EQ(watch->count(), 2);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "input/gamepad_layout.h"
@@ -87,6 +88,97 @@ TEST_F(EventPumpTest, AFloodOfRepeatsAndReleasesLeavesOnlyThePresses) {
   testing::push_sdl_motion_noise(0, 20000);
   EXPECT_TRUE(events.fetch().empty());
   EXPECT_TRUE(events.snapshot().held().empty());
+}
+
+// Keys the screens must not see as presses, through SDL's queue and the window's own hotkeys:
+// each batch is pushed and then fetched, as one frame's events.
+TEST_F(EventPumpTest, PressesOfTheWindowsChordsAndOfKeysHeldThroughARefocusReachNoScreen) {
+  struct Push {
+    KeyCode key;
+    bool down;
+    bool alt;  // pressed with Alt held
+  };
+  // SDL releases every held key as the focus goes, just before it reports the loss.
+  const std::vector<Push> FOCUS_GOES{{keys::P, false, false}, {0, false, false}};
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Push>> frames;  // key 0: the focus goes
+    std::vector<KeyCode> presses;
+  };
+  const Case cases[] = {
+      // The refocused window's first auto-repeat of P arrives as a fresh key-down.
+      {"P held through a refocus",
+       {{{keys::P, true, false}}, FOCUS_GOES, {{keys::P, true, false}}},
+       {keys::P}},
+      {"P released after the refocus, then pressed",
+       {{{keys::P, true, false}},
+        FOCUS_GOES,
+        {{keys::P, true, false}},
+        {{keys::P, false, false}, {keys::P, true, false}}},
+       {keys::P, keys::P}},
+      {"Alt+Return",
+       {{{keys::LALT, true, false}},
+        {{keys::RETURN, true, true}},
+        {{keys::RETURN, false, true}, {keys::LALT, false, false}}},
+       {}},
+      {"Alt+Return in one frame, let go",
+       {{{keys::LALT, true, false},
+         {keys::RETURN, true, true},
+         {keys::RETURN, false, true},
+         {keys::LALT, false, false}}},
+       {}},
+      {"Alt alone", {{{keys::LALT, true, false}}, {{keys::LALT, false, false}}}, {keys::LALT}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::EventPump pump;  // a fresh gate for each case
+    pump.fetch();
+    std::vector<KeyCode> presses;
+    for (const std::vector<Push>& frame : c.frames) {
+      for (const Push& p : frame) {
+        if (p.key == 0) {
+          ASSERT_TRUE(testing::push_sdl_focus_lost());
+        } else {
+          ASSERT_TRUE(p.down ? testing::push_sdl_key_down(p.key, false, p.alt)
+                             : testing::push_sdl_key_up(p.key));
+        }
+      }
+      for (const InputEvent& e : pump.fetch()) {
+        if (e.type == InputEvent::Type::key_down) presses.push_back(e.key);
+      }
+    }
+    EXPECT_EQ(presses, c.presses);
+  }
+}
+
+TEST_F(EventPumpTest, AKeyTheWindowTookIsNotHeldUntilItIsReleased) {
+  // "shoot": ["return"]: Alt+Return switches to full screen, and Return stays down.
+  testing::set_sdl_key_state(keys::LALT, true);
+  testing::set_sdl_key_state(keys::RETURN, true);
+  ASSERT_TRUE(testing::push_sdl_key_down(keys::LALT, false));
+  ASSERT_TRUE(testing::push_sdl_key_down(keys::RETURN, false, true));
+  events.fetch();
+  EXPECT_TRUE(events.snapshot().held().empty());
+  testing::set_sdl_key_state(keys::LALT, false);
+  ASSERT_TRUE(testing::push_sdl_key_up(keys::LALT));
+  events.fetch();
+  EXPECT_TRUE(events.snapshot().held().empty()) << "Return still the window's";
+  // Released and pressed again (no Alt now): the game's.
+  testing::set_sdl_key_state(keys::RETURN, false);
+  ASSERT_TRUE(testing::push_sdl_key_up(keys::RETURN));
+  events.fetch();
+  testing::set_sdl_key_state(keys::RETURN, true);
+  ASSERT_TRUE(testing::push_sdl_key_down(keys::RETURN, false));
+  events.fetch();
+  EXPECT_EQ(events.snapshot().held(), (std::vector<KeyCode>{keys::RETURN}));
+  testing::set_sdl_key_state(keys::RETURN, false);
+}
+
+TEST_F(EventPumpTest, TheMouseQueuesNoMotionOnceThePumpIsMade) {
+  for (int i = 0; i < 200; ++i) testing::move_sdl_mouse(i % 640, i % 360);
+  EXPECT_EQ(testing::queued_sdl_events().motion, 0);
+  events.fetch();
+  EXPECT_EQ(testing::queued_sdl_events().all, 0);
 }
 
 // The pump as the session's input: the keyboard (nothing held) and the pads, with the layout.
@@ -175,6 +267,93 @@ TEST_F(EventPumpPads, ATapShorterThanAFrameStickAndTriggerThroughTheRealPath) {
   pad.set_left_trigger(32767);
   events.fetch();
   EXPECT_EQ(held_actions(events), actions({Action::up, Action::right, Action::focus}));
+}
+
+}  // namespace
+}  // namespace vellicor
+
+namespace vellicor {
+namespace {
+
+TEST_F(EventPumpPads, ButtonsALayoutPutsOnAnAxisSendTheirPresses) {
+  struct Case {
+    const char* name;
+    int axis;
+    int value;  // pressed; 0 is released
+    PadButton button;
+    ActionSet held;
+  };
+  const Case cases[] = {
+      {"Start on half an axis", 2, 32767, PadButton::start, {}},
+      {"d-pad up on half of another", 3, -32768, PadButton::dpad_up, actions({Action::up})},
+  };
+  platform::EventPump events;
+  VirtualPad pad(testing::PadLayout{"a:b0,b:b1,leftx:a0,lefty:a1,start:+a2,dpup:-a3,dpdown:+a3"});
+  if (!pad.attached()) GTEST_SKIP() << "no virtual joysticks in this SDL";
+  events.fetch();
+  ASSERT_EQ(events.pad_states().size(), 1u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pad.set_axis(c.axis, c.value);
+    const std::vector<InputEvent> got = events.fetch();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, InputEvent::Type::pad_button);
+    EXPECT_EQ(got[0].button, c.button);
+    EXPECT_EQ(held_actions(events), c.held);
+    pad.set_axis(c.axis, 0);
+    EXPECT_TRUE(events.fetch().empty());
+    EXPECT_TRUE(held_actions(events).empty());
+  }
+}
+
+TEST_F(EventPumpPads, AStickQueuesNoControllerMotionAndTheFetchDropsItsAxisEvents) {
+  VirtualPad pad;
+  if (!pad.attached()) GTEST_SKIP() << "no virtual joysticks in this SDL";
+  platform::EventPump events;
+  events.fetch();
+  for (int i = 0; i < 200; ++i) {
+    pad.set_left_stick(i % 2 != 0 ? 20000 : -20000, 0);
+    testing::queued_sdl_events();  // SDL reads its joysticks
+  }
+  const testing::QueuedEvents queued = testing::queued_sdl_events();
+  EXPECT_EQ(queued.motion, 0);
+  EXPECT_GT(queued.joystick_axis, 0) << "the controller layer needs these";
+  EXPECT_TRUE(events.fetch().empty());
+  EXPECT_EQ(testing::queued_sdl_events().all, 0);
+}
+
+TEST_F(EventPumpPads, WaitingEndsForAKeyAButtonOrAQuitAndForNothingElse) {
+  platform::EventPump events;
+  VirtualPad pad;
+  if (!pad.attached()) GTEST_SKIP() << "no virtual joysticks in this SDL";
+  events.fetch();
+  struct Case {
+    const char* name;
+    std::function<bool()> push;
+    bool input;
+  };
+  const int id = pad.instance_id();
+  const Case cases[] = {
+      {"key-down", [] { return testing::push_sdl_key_down(J, false); }, true},
+      {"pad button", [id] { return testing::push_sdl_pad_button(id, PadButton::south); }, true},
+      {"quit", [] { return testing::push_sdl_quit(); }, true},
+      {"repeat", [] { return testing::push_sdl_key_down(J, true); }, false},
+      {"key-up", [] { return testing::push_sdl_key_up(J); }, false},
+      {"focus loss", [] { return testing::push_sdl_focus_lost(); }, false},
+      {"motion",
+       [id] {
+         testing::push_sdl_motion_noise(id, 50);
+         return true;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.push());
+    // A second: far longer than a frame, so "at once" needs no clock to tell.
+    EXPECT_EQ(events.wait_for_input(c.input ? 1000000000 : 20000000), c.input);
+    events.fetch();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/keyboard.h"
 
@@ -42,16 +43,14 @@ TEST(KeyNames, NamesOfCodesReadBackToTheSameKey) {
   }
 }
 
-TEST(KeySnapshot, PressReleaseAndRepeatedPresses) {
+TEST(KeySnapshot, PressesAndRepeatedPresses) {
   KeySnapshot snap{keys::UP};
   snap.press(keys::letter('j'));
   snap.press(keys::letter('j'));
   EXPECT_TRUE(snap.is_down(keys::UP));
   EXPECT_TRUE(snap.is_down(keys::letter('j')));
-  EXPECT_EQ(snap.held().size(), 2u);
-  snap.release(keys::letter('j'));
-  EXPECT_FALSE(snap.is_down(keys::letter('j')));
   EXPECT_FALSE(snap.is_down(keys::DOWN));
+  EXPECT_EQ(snap.held(), (std::vector<KeyCode>{keys::UP, keys::letter('j')}));
 }
 
 }  // namespace

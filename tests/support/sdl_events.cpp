@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace vellicor::testing {
 
@@ -16,14 +18,21 @@ SDL_Window* newest_window() {
   return nullptr;
 }
 
+Uint32 newest_window_id() {
+  SDL_Window* window = newest_window();
+  return window != nullptr ? SDL_GetWindowID(window) : 0;
+}
+
 }  // namespace
 
-bool push_sdl_key_down(KeyCode key, bool repeat) {
+bool push_sdl_key_down(KeyCode key, bool repeat, bool alt) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.type = SDL_KEYDOWN;
+  e.key.windowID = newest_window_id();
   e.key.state = SDL_PRESSED;
   e.key.repeat = repeat ? 1 : 0;
+  e.key.keysym.mod = alt ? KMOD_LALT : KMOD_NONE;
   e.key.keysym.sym = static_cast<SDL_Keycode>(key);
   e.key.keysym.scancode = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(key));
   return SDL_PushEvent(&e) == 1;
@@ -33,10 +42,21 @@ bool push_sdl_key_up(KeyCode key) {
   SDL_Event e{};
   e.type = SDL_KEYUP;
   e.key.type = SDL_KEYUP;
+  e.key.windowID = newest_window_id();
   e.key.state = SDL_RELEASED;
   e.key.keysym.sym = static_cast<SDL_Keycode>(key);
   e.key.keysym.scancode = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(key));
   return SDL_PushEvent(&e) == 1;
+}
+
+void set_sdl_key_state(KeyCode key, bool down) {
+  // SDL hands out its own array, for reading; no call sets it but a window system's events.
+  int count = 0;
+  auto* state = const_cast<Uint8*>(SDL_GetKeyboardState(&count));
+  const SDL_Scancode sc = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(key));
+  if (state != nullptr && sc > SDL_SCANCODE_UNKNOWN && sc < count) {
+    state[sc] = down ? SDL_PRESSED : SDL_RELEASED;
+  }
 }
 
 bool push_sdl_focus_lost() {
@@ -73,11 +93,40 @@ void push_sdl_motion_noise(int pad, int count) {
   }
 }
 
+void move_sdl_mouse(int x, int y) {
+  if (SDL_Window* window = newest_window()) SDL_WarpMouseInWindow(window, x, y);
+}
+
+QueuedEvents queued_sdl_events() {
+  SDL_PumpEvents();
+  QueuedEvents out;
+  SDL_Event e;
+  std::vector<SDL_Event> all(4096);
+  const int n = SDL_PeepEvents(all.data(), static_cast<int>(all.size()), SDL_PEEKEVENT,
+                               SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (int i = 0; i < n; ++i) {
+    e = all[static_cast<size_t>(i)];
+    out.all += 1;
+    switch (e.type) {
+      case SDL_MOUSEMOTION:
+      case SDL_JOYBALLMOTION:
+      case SDL_CONTROLLERAXISMOTION:
+      case SDL_CONTROLLERTOUCHPADMOTION:
+      case SDL_CONTROLLERSENSORUPDATE:
+      case SDL_FINGERMOTION:
+        out.motion += 1;
+        break;
+      case SDL_JOYAXISMOTION:
+        out.joystick_axis += 1;
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
 VirtualPad::VirtualPad(bool mapped) {
-  // Counted by SDL: the pad keeps joystick support up for as long as it is plugged in, also
-  // before the event pump starts it (a pad plugged in before the game).
-  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return;
-  started_ = true;
   SDL_VirtualJoystickDesc desc{};
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
   if (mapped) {
@@ -91,8 +140,35 @@ VirtualPad::VirtualPad(bool mapped) {
     desc.nbuttons = 3;
     desc.name = "test stick without a layout";
   }
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  plug_in(&desc, "");
+}
+
+VirtualPad::VirtualPad(const PadLayout& layout) {
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = 6;
+  desc.nbuttons = 15;
+  desc.name = "test pad with its own layout";
+  plug_in(&desc, layout.mapping);
+}
+
+void VirtualPad::plug_in(const void* description, const std::string& layout) {
+  // Counted by SDL: the pad keeps joystick support up for as long as it is plugged in, also
+  // before the event pump starts it (a pad plugged in before the game).
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return;
+  started_ = true;
+  const auto* desc = static_cast<const SDL_VirtualJoystickDesc*>(description);
+  const int index = SDL_JoystickAttachVirtualEx(desc);
   if (index < 0) return;
+  if (!layout.empty()) {
+    // Before anything opens it as a controller: the layout is looked up then. A mapping's GUID
+    // leaves out the name's checksum (its bytes 2 and 3), or SDL never matches it.
+    char guid[33] = {};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
+    for (int i = 4; i < 8; ++i) guid[i] = '0';
+    SDL_GameControllerAddMapping((std::string(guid) + "," + desc->name + "," + layout).c_str());
+  }
   SDL_Joystick* joystick = SDL_JoystickOpen(index);
   if (joystick == nullptr) {
     SDL_JoystickDetachVirtual(index);
@@ -126,6 +202,12 @@ void VirtualPad::set_left_trigger(int value) {
   const int raw = std::clamp(2 * value - 32768, -32768, 32767);
   SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(joystick_), SDL_CONTROLLER_AXIS_TRIGGERLEFT,
                              static_cast<Sint16>(raw));
+}
+
+void VirtualPad::set_axis(int axis, int value) {
+  if (joystick_ == nullptr) return;
+  SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(joystick_), axis,
+                             static_cast<Sint16>(std::clamp(value, -32768, 32767)));
 }
 
 void VirtualPad::unplug() {

@@ -1,4 +1,5 @@
 #include "platform/events.h"
+#include "platform/key_gate.h"
 #include "platform/sdl/sdl_keyboard.h"
 
 #include <SDL.h>
@@ -45,9 +46,12 @@ struct EventPump::Impl {
   KeySnapshot keys_pressed;         // keys that went down in the pending events
   KeySnapshot keys_tapped;          // keys that went down in the events the last fetch handed out
   bool input_pending = false;       // a key, button or quit request among the pending events
+  KeyGate gate{{SDLK_LALT, SDLK_RALT}};  // Alt begins the window's chord (Alt+Return)
+  std::vector<KeyCode> presses;          // the gate's answer for one key event
 
   // Takes everything SDL has queued into `pending`, opening and closing pads on the way.
   void drain();
+  void key_event(const SDL_Event& e);
 
   void open_pad(int device_index) {
     // Only devices with a game controller mapping are announced as controllers; a joystick SDL
@@ -81,10 +85,11 @@ struct EventPump::Impl {
 
 EventPump::EventPump() : impl_(new Impl) {
   // Motion is read as state when it is needed; as events it would only fill the queue (a
-  // noisy stick sends hundreds a second, each stick axis and each mouse move one).
-  for (Uint32 type :
-       {SDL_MOUSEMOTION, SDL_JOYAXISMOTION, SDL_JOYBALLMOTION, SDL_CONTROLLERAXISMOTION,
-        SDL_CONTROLLERTOUCHPADMOTION, SDL_CONTROLLERSENSORUPDATE, SDL_FINGERMOTION}) {
+  // noisy stick sends hundreds a second, each stick axis and each mouse move one). Not the
+  // joystick's axis motion: SDL's controller layer makes its button events from it, for the
+  // buttons a layout puts on an axis (a d-pad as `dpup:-a3`); the fetch drops it.
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_JOYBALLMOTION, SDL_CONTROLLERAXISMOTION,
+                      SDL_CONTROLLERTOUCHPADMOTION, SDL_CONTROLLERSENSORUPDATE, SDL_FINGERMOTION}) {
     SDL_EventState(type, SDL_IGNORE);
   }
   impl_->pads_started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -96,26 +101,40 @@ EventPump::~EventPump() {
   if (impl_->pads_started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+void EventPump::Impl::key_event(const SDL_Event& e) {
+  // The window sees every key event first: it tracks its chords by their releases too.
+  const bool took = window_takes(e);
+  const auto key = static_cast<KeyCode>(e.key.keysym.sym);
+  presses.clear();
+  if (e.type == SDL_KEYUP) {
+    gate.key_up(key, presses);
+  } else if (e.key.repeat == 0) {
+    // A held key gives one key-down: the platform's auto-repeats are dropped.
+    gate.key_down(key, took, presses);
+  }
+  for (KeyCode k : presses) {
+    pending.push_back(InputEvent::key_down(k));
+    keys_pressed.press(k);
+    input_pending = true;
+  }
+}
+
 void EventPump::Impl::drain() {
   SDL_Event e;
   while (SDL_PollEvent(&e) == 1) {
-    if (window_takes(e)) continue;  // the window's own hotkeys (full screen)
     switch (e.type) {
       case SDL_QUIT:
         pending.push_back(InputEvent::quit());
         input_pending = true;
         break;
       case SDL_KEYDOWN:
-        // A held key gives one key-down: the platform's auto-repeats are dropped.
-        if (e.key.repeat == 0) {
-          const auto key = static_cast<KeyCode>(e.key.keysym.sym);
-          pending.push_back(InputEvent::key_down(key));
-          keys_pressed.press(key);
-          input_pending = true;
-        }
+      case SDL_KEYUP:
+        key_event(e);
         break;
       case SDL_WINDOWEVENT:
+        window_takes(e);  // noted for the next present, and passed on
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          gate.focus_lost();
           pending.push_back(InputEvent::focus_lost());
         }
         break;
@@ -136,6 +155,7 @@ void EventPump::Impl::drain() {
         break;
     }
   }
+  gate.end_of_events();
 }
 
 std::vector<InputEvent> EventPump::fetch() {
@@ -171,7 +191,8 @@ bool EventPump::wait_for_input(std::int64_t timeout_ns) {
 KeySnapshot EventPump::snapshot() {
   KeySnapshot keys = SdlKeyboard().snapshot();
   for (KeyCode key : impl_->keys_tapped.held()) keys.press(key);
-  return keys;
+  // Less what the window took: full screen by Alt+Return does not fire a shot bound to Return.
+  return impl_->gate.for_game(keys);
 }
 
 std::vector<PadState> EventPump::pad_states() const {
