@@ -70,7 +70,10 @@ void FrameClock::wait_for_latch(InputWaiter* early) {
         latch_ns_ = time_.now_ns();
         return;
       }
-      if (latch - time_.now_ns() < 1000000) break;  // the waiter's resolution: sleep the rest
+      // The waiter's resolution: sleep the rest. `now` keeps the time before this wait, so a
+      // waiter that came back late (past the latch) is a late wake-up like a sleep's: counted
+      // from the planned latch, in the frame's cost, for the lead to cover.
+      if (latch - time_.now_ns() < 1000000) break;
     }
   }
   if (now < latch) time_.sleep_until_ns(latch);

@@ -163,6 +163,49 @@ TEST_F(FrameClockTest, InputEndsTheWaitEarlyButNeverBeforeTheFramesPeriodBegins)
   EXPECT_EQ(usual.latched, begins + 3 * period - 3 * MS);
 }
 
+// A waiter that never sees input and does not keep to its timeout: it comes back `late` past its
+// deadline, or, with `late` 0, half-way through the time it was given.
+class SloppyWaiter final : public InputWaiter {
+ public:
+  SloppyWaiter(FakeTime& time, std::int64_t late) : time_(time), late_(late) {}
+  bool wait_for_input(std::int64_t timeout_ns) override {
+    time_.t += late_ > 0 ? timeout_ns + late_ : timeout_ns / 2;
+    return false;
+  }
+
+ private:
+  FakeTime& time_;
+  std::int64_t late_;
+};
+
+TEST_F(FrameClockTest, AMenuFramesCostCountsFromItsPlannedLatchSoTheLeadCoversALateWaiter) {
+  struct Case {
+    const char* name;
+    std::int64_t late;  // past each deadline the waiter gave
+    std::int64_t lead;  // what the lead learns: the frame's 2 ms, the lateness, the margin
+  };
+  const Case cases[] = {
+      {"wakes 5 ms late", 5 * MS, 8 * MS},
+      {"wakes early, again and again", 0, 3 * MS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeTime t;
+    FrameClock menu(60, &t);
+    SloppyWaiter waiter(t, c.late);
+    const std::int64_t start = t.t;
+    std::int64_t last_late = 0;  // how late the last frame presented, past its due time
+    for (int i = 0; i < 2 * FrameClock::COST_WINDOW; ++i) {
+      menu.wait_for_latch(&waiter);
+      t.t += 2 * MS;
+      last_late = t.t - (start + (i + 1) * period);
+      menu.frame_presented();
+    }
+    EXPECT_EQ(menu.lead_ns(), c.lead);
+    EXPECT_LE(last_late, 0) << "the frames present after they are due";
+  }
+}
+
 TEST_F(FrameClockTest, TheLastFrameIsPacedToItsDueTime) {
   frames(FrameClock::COST_WINDOW, 2 * MS);
   const Frame last = frame(2 * MS);
