@@ -36,6 +36,7 @@ VellicorApp::VellicorApp(Canvas& screen_, InputSource& input_, Random& rng_,
       recorder(version_text()) {}
 
 void VellicorApp::run(Window& window, FrameClock& clock, platform::EventPump& events) {
+  pads = &events;
   for (;;) {
     // Late-latched: the wait comes first, so the events are read just before the frame is due.
     // Where nothing moves with the frames, input ends the wait at once.
@@ -102,9 +103,8 @@ bool VellicorApp::session_event(const InputEvent& event) {
     if (session->state != GameState::playing) return false;
     const bool toggle = (event.type == InputEvent::Type::key_down && is_pause_key(event.key)) ||
                         is_button(event, PadButton::start);
-    // Focus loss only pauses: it never resumes, and it is ignored when no key could resume.
-    const bool lost_focus =
-        event.type == InputEvent::Type::focus_lost && !paused && !pause_key_label().empty();
+    // Focus loss only pauses: it never resumes, and it is ignored when nothing could resume.
+    const bool lost_focus = event.type == InputEvent::Type::focus_lost && !paused && can_resume();
     if (toggle || lost_focus) {
       paused = !paused;
       return true;
@@ -131,6 +131,11 @@ bool VellicorApp::is_pause_key(KeyCode key) const {
   return !session || !key_is_bound(session->controls, key);
 }
 
+bool VellicorApp::can_resume() const {
+  return is_pause_key(keys::P) || is_pause_key(keys::PAUSE) ||
+         (pads != nullptr && !pads->pad_states().empty());
+}
+
 std::string VellicorApp::pause_key_label() const {
   std::string label;
   for (KeyCode key : {keys::P, keys::PAUSE}) {
@@ -138,7 +143,8 @@ std::string VellicorApp::pause_key_label() const {
     if (!label.empty()) label += " / ";
     label += key == keys::P ? "P" : "PAUSE";
   }
-  return label;
+  // The bindings hold both keys: only a pad's Start resumes.
+  return label.empty() ? "START" : label;
 }
 
 void VellicorApp::draw() {

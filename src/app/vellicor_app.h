@@ -63,9 +63,12 @@ class VellicorApp {
   bool live_run() const;
   // P or Pause, unless the session binds that key to an action (then the binding wins).
   bool is_pause_key(KeyCode key) const;
-  // The pause keys that work now, as the pause caption names them ("P / PAUSE"); empty when the
-  // bindings hold both.
+  // What resumes a paused run, as the pause caption names it: the pause keys that work now
+  // ("P / PAUSE"), or "START" when the bindings hold both.
   std::string pause_key_label() const;
+  // Something could resume a paused run: a pause key the bindings leave free, or a plugged-in
+  // pad's Start. Losing the focus pauses only then.
+  bool can_resume() const;
 
   Canvas& screen;
   InputSource& input;
@@ -78,6 +81,8 @@ class VellicorApp {
   Font font_lg;         // 56 bold
   Font font_title;      // 96 bold
   bool paused = false;  // the session is paused: not updated at all, drawn under "PAUSED"
+  // The pads that are plugged in (the event pump, from run()); none in headless tests.
+  const PadSource* pads = nullptr;
   int tick = 0;         // frames drawn on the front-end screens (the title's prompt blinks on it)
   Backdrop backdrop;    // the front-end screens' backdrop and veil, kept between their frames
   TitleScreen title_screen{*this};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
@@ -103,13 +104,14 @@ TEST(Pause, AKeyBoundToAnActionDoesWhatItIsBoundTo) {
     const char* profile;
     KeyCode key;
     bool pauses;
-    const char* label;  // the caption's keys; "" when neither key is free
+    const char* label;  // what the caption says resumes
   };
   const Case cases[] = {
       {"P bound to parry", R"({"controls": {"parry": ["p"]}})", keys::P, false, "PAUSE"},
       {"Pause still pauses", R"({"controls": {"parry": ["p"]}})", keys::PAUSE, true, "PAUSE"},
       {"Pause bound to dash", R"({"controls": {"dash": ["pause"]}})", keys::PAUSE, false, "P"},
-      {"both bound", R"({"controls": {"dash": ["pause"], "parry": ["p"]}})", keys::P, false, ""},
+      {"both bound", R"({"controls": {"dash": ["pause"], "parry": ["p"]}})", keys::P, false,
+       "START"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,6 +127,37 @@ TEST(Pause, AKeyBoundToAnActionDoesWhatItIsBoundTo) {
       EXPECT_GT(h.app->session->player.parry_timer, 0);
       EXPECT_NE(h.app->session->player.parry_recast, recast);
     }
+  }
+}
+
+// One pad plugged in, holding nothing.
+class OnePad final : public PadSource {
+ public:
+  std::vector<PadState> pad_states() const override { return {PadState{}}; }
+};
+
+TEST(Pause, FocusLossPausesWheneverSomethingCouldResume) {
+  const char* both = R"({"controls": {"dash": ["pause"], "parry": ["p"]}})";
+  struct Case {
+    const char* name;
+    const char* profile;
+    bool pad;
+    bool pauses;
+  };
+  const Case cases[] = {
+      {"both keys free", "", false, true},
+      {"P bound, Pause free", R"({"controls": {"parry": ["p"]}})", false, true},
+      {"both bound, a pad's Start", both, true, true},
+      {"both bound, no pad", both, false, false},
+  };
+  const OnePad pad;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessApp h(c.profile);
+    if (c.pad) h.app->pads = &pad;
+    start_run(h);
+    h.frame({InputEvent::focus_lost()});
+    EXPECT_EQ(h.app->paused, c.pauses);
   }
 }
 
