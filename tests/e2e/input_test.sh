@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Input in the real game under Xvfb, keys through XTEST to the focused window: a parry key tapped
 # faster than a frame (down and up back to back, as `xdotool key --delay 0` sends them) opens the
-# parry window; losing the keyboard focus freezes a running session under "PAUSED", getting it
-# back does not resume it, and the pause key does.
+# parry window; losing the keyboard focus to a second window freezes a running session under
+# "PAUSED", getting it back with P held all the while does not resume it, and a fresh press of
+# the pause key does.
 # Usage: input_test.sh VELLICOR_EXECUTABLE (WM_CLOSE and TEXT_PROBE in the environment).
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -28,7 +29,6 @@ e2e_init || exit 1
 e2e_start_xvfb || exit 1
 e2e_start_game "$1"
 e2e_find_window || { e2e_done; exit 1; }
-root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 xdotool windowfocus --sync "$E2E_WID" || e2e_fail "cannot focus the game's window"
 e2e_settle 0.3
 
@@ -62,24 +62,40 @@ for i in 1 2 3; do
   sleep 1.0  # the window closes and the parry cools down (47 frames)
 done
 
-# --- focus loss freezes the run; only the pause key resumes it --------------------------------
-xdotool windowfocus --sync "$root" || e2e_fail "cannot move the focus away"
+# --- focus loss freezes the run; P held through a refocus does not resume it, a fresh press does
+# The focus goes to a second window, as a player's click or Alt+Tab takes it: xmessage (x11-utils).
+command -v xmessage >/dev/null || e2e_fail "missing tool: xmessage"
+xmessage -geometry 200x80+0+0 -title elsewhere "elsewhere" >/dev/null 2>&1 &
+other_pid=$!
+other=$(timeout 10 xdotool search --sync --onlyvisible --name '^elsewhere$' | head -n 1)
+[[ -n "$other" ]] || e2e_fail "the second window did not appear"
+# P goes down in the game (and pauses it), and stays down while the focus is away and back:
+# the X server repeats it, and the refocused game's first repeat comes as a key-down.
+xdotool keydown p || e2e_fail "xdotool could not press p"
+e2e_settle 0.2
+xdotool windowfocus --sync "$other" || e2e_fail "cannot move the focus to the second window"
 e2e_settle 0.2
 lost_a=$(e2e_screenshot focus_lost_a)
-sleep 0.5
+sleep 1.0
 lost_b=$(e2e_screenshot focus_lost_b)
 if same_playfield "$lost_a" "$lost_b"; then e2e_log "ok: playfield frozen"; else e2e_fail "the playfield moved without the focus"; fi
 probe_paused "$lost_b"
 xdotool windowfocus --sync "$E2E_WID" || e2e_fail "cannot focus the game's window again"
-e2e_settle 0.3
+e2e_settle 0.6  # past the X server's repeat delay: the repeats of P reach the game
 back=$(e2e_screenshot focus_back)
-if same_playfield "$lost_b" "$back"; then e2e_log "ok: the focus coming back does not resume"; else e2e_fail "resumed without the pause key"; fi
+if same_playfield "$lost_b" "$back"; then e2e_log "ok: P held through the refocus does not resume"; else e2e_fail "resumed by P held through the refocus"; fi
+xdotool keyup p || e2e_fail "xdotool could not release p"
+e2e_settle 0.2
+released=$(e2e_screenshot p_released)
+if same_playfield "$back" "$released"; then e2e_log "ok: nor does its release"; else e2e_fail "resumed by the release of P"; fi
+kill "$other_pid" 2>/dev/null
+wait "$other_pid" 2>/dev/null
 tap p
 e2e_settle 0.3
 resumed_a=$(e2e_screenshot resumed_a)
 sleep 0.3
 resumed_b=$(e2e_screenshot resumed_b)
-if same_playfield "$back" "$resumed_a" || same_playfield "$resumed_a" "$resumed_b"; then
+if same_playfield "$released" "$resumed_a" || same_playfield "$resumed_a" "$resumed_b"; then
   e2e_fail "the pause key did not resume the run"
 else
   e2e_log "ok: the pause key resumed the run"
