@@ -98,16 +98,14 @@ void move_sdl_mouse(int x, int y) {
 }
 
 QueuedEvents queued_sdl_events() {
-  SDL_PumpEvents();
-  QueuedEvents out;
-  SDL_Event e;
-  std::vector<SDL_Event> all(4096);
-  const int n = SDL_PeepEvents(all.data(), static_cast<int>(all.size()), SDL_PEEKEVENT,
+  SDL_PumpEvents();  // what the devices have to say is queued first, as a fetch would see it
+  std::vector<SDL_Event> queue(4096);
+  const int n = SDL_PeepEvents(queue.data(), static_cast<int>(queue.size()), SDL_PEEKEVENT,
                                SDL_FIRSTEVENT, SDL_LASTEVENT);
+  QueuedEvents out;
   for (int i = 0; i < n; ++i) {
-    e = all[static_cast<size_t>(i)];
     out.all += 1;
-    switch (e.type) {
+    switch (queue[static_cast<size_t>(i)].type) {
       case SDL_MOUSEMOTION:
       case SDL_JOYBALLMOTION:
       case SDL_CONTROLLERAXISMOTION:
