@@ -18,11 +18,6 @@
 
 #include "app/profile_store.h"
 
-namespace vellicor {
-// The game works this out beside its executable; the fuzzer always passes its own path.
-const std::filesystem::path PROFILE_PATH = "profile.json";
-}  // namespace vellicor
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,6 +63,9 @@ std::string read_all(const fs::path& path) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   using namespace vellicor;
   const fs::path path = work_dir() / "profile.json";
+  const fs::path aside = work_dir() / "profile.json.damaged";
+  std::error_code ec;
+  fs::remove(aside, ec);
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
@@ -88,7 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (controls[i].second.empty()) fail("default action without keys");
   }
 
-  first.save(Durability::Buffered);
+  bool is_profile = false;
+  profile_from_bytes(input, &is_profile);
+  if (!first.save(Durability::Buffered)) fail("save failed");
+  // Bytes that are not a profile are kept aside, whole, before the save replaces them.
+  if (is_profile == fs::exists(aside)) fail("kept aside when it should not be, or not kept");
+  if (!is_profile && read_all(aside) != input) fail("the kept file differs from the input");
   const std::string saved = read_all(path);
   if (saved != profile_text(first.data)) fail("saved bytes differ from profile_text");
 
@@ -97,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (profile_text(second.data) != saved) fail("saving the reloaded record changes the text");
 
   for (const auto& entry : fs::directory_iterator(work_dir())) {
-    if (entry.path().filename() != "profile.json") fail("temporary file left behind");
+    if (entry.path() != path && entry.path() != aside) fail("temporary file left behind");
   }
   return 0;
 }

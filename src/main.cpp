@@ -9,14 +9,14 @@
 #include "app/profile_store.h"
 #include "app/replay_commands.h"
 #include "app/vellicor_app.h"
+#include "core/frame_clock.h"
 #include "core/playfield.h"
+#include "core/random.h"
+#include "draw/canvas.h"
 #include "input/live_input.h"
 #include "platform/audio.h"
-#include "draw/canvas.h"
 #include "platform/events.h"
-#include "core/frame_clock.h"
 #include "platform/keyboard.h"
-#include "core/random.h"
 #include "platform/window.h"
 
 namespace {
@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
     if (!watched) return REPLAY_UNREADABLE;
   }
 
+  // Where the profile lives, worked out once before the platform starts; play and the replay
+  // viewer (for the player's volume) read it the same way.
+  const ProfileFiles profile_files = game_profile_files();
+
   // The audio format must be asked for before the platform starts.
   platform::request_audio_format();
   if (!platform::init()) {
@@ -100,13 +104,13 @@ int main(int argc, char** argv) {
       platform::EventPump events;        // the keyboard and the pads, both read once per frame
       if (watched) {
         // The player's volume, read and never written.
-        const double volume = profile_real(ProfileStore().data, "volume", 0.8);
+        const double volume = profile_real(ProfileStore(profile_files).data, "volume", 0.8);
         status = watch_replay_command(*watched, window, clock, events, screen, volume);
         watched.reset();
       } else {
         LiveInput input(events, &events);
         Random rng = Random::from_entropy();
-        VellicorApp app(screen, input, rng);
+        VellicorApp app(screen, input, rng, profile_files);
         app.run(window, clock, events);
       }
     } else {

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -42,12 +44,6 @@ const DefaultBinding* default_binding(const std::string& action) {
   }
   return nullptr;
 }
-
-#ifdef _WIN32
-constexpr std::string_view LINE_ENDING = "\r\n";
-#else
-constexpr std::string_view LINE_ENDING = "\n";
-#endif
 
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
@@ -175,7 +171,8 @@ ProfileRecord default_profile() {
   return p;
 }
 
-ProfileRecord profile_from_bytes(std::string_view bytes) {
+ProfileRecord profile_from_bytes(std::string_view bytes, bool* is_profile) {
+  if (is_profile != nullptr) *is_profile = false;
   ProfileRecord record = default_profile();
   // nlohmann skips a byte-order mark silently; a file that begins with one is not a profile.
   if (bytes.substr(0, UTF8_BOM.size()) == UTF8_BOM) return record;
@@ -192,6 +189,7 @@ ProfileRecord profile_from_bytes(std::string_view bytes) {
     return record;  // out of memory, or anything else the parser throws despite the flag
   }
   if (parsed.is_discarded() || !parsed.is_object()) return record;
+  if (is_profile != nullptr) *is_profile = true;
 
   for (const char* key : {"high_score", "story_best", "volume"}) {
     const auto it = parsed.find(key);
@@ -211,34 +209,27 @@ std::string profile_text(const ProfileRecord& record) {
   // U+001F escaped, whole reals as "1.0": nlohmann's dump gives exactly that. A string that is
   // not valid UTF-8 can only come from code (the loader rejects such files); it is written with
   // U+FFFD rather than losing the save.
-  std::string text =
-      record.dump(2, ' ', /*ensure_ascii=*/false, nlohmann::json::error_handler_t::replace);
-  if (LINE_ENDING == "\n") return text;
-  // Every '\n' in the dump is a line break: inside strings it is escaped.
-  std::string converted;
-  converted.reserve(text.size() + text.size() / 8);
-  for (const char c : text) {
-    if (c == '\n') {
-      converted += LINE_ENDING;
-    } else {
-      converted += c;
-    }
-  }
-  return converted;
+  return record.dump(2, ' ', /*ensure_ascii=*/false, nlohmann::json::error_handler_t::replace);
 }
 
-bool read_profile_file(const std::filesystem::path& path, std::string& bytes, bool* missing) {
+bool read_profile_file(const std::filesystem::path& path, std::string& bytes,
+                       ProfileRead* outcome) {
   bytes.clear();
-  if (missing != nullptr) *missing = false;
+  ProfileRead found = ProfileRead::ok;
+  if (outcome == nullptr) outcome = &found;
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, for ever.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    if (missing != nullptr) *missing = errno == ENOENT;
+    const int error = errno;
+    *outcome = error == ENOENT || error == ENOTDIR ? ProfileRead::missing
+               : error == EACCES || error == EPERM ? ProfileRead::unreadable
+                                                   : ProfileRead::not_a_file;
     return false;
   }
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            static_cast<std::uintmax_t>(st.st_size) <= MAX_PROFILE_BYTES;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  *outcome = regular ? ProfileRead::ok : ProfileRead::not_a_file;
+  bool ok = regular && static_cast<std::uintmax_t>(st.st_size) <= MAX_PROFILE_BYTES;
   // The size is checked again while reading: the file may grow after fstat.
   char chunk[16384];
   while (ok) {
@@ -255,14 +246,35 @@ bool read_profile_file(const std::filesystem::path& path, std::string& bytes, bo
     }
   }
   ::close(fd);
-  if (!ok) bytes.clear();
+  if (!ok) {
+    bytes.clear();
+    if (regular) *outcome = ProfileRead::damaged;  // too large, or a read error
+  }
   return ok;
 }
 
-ProfileStore::ProfileStore() : ProfileStore(PROFILE_PATH) {}
+ProfileFiles game_profile_files() {
+  const DataLocation& location = data_location();
+  return {location.profile, location.seed,
+          location.dir_made_on_write && location.profile.parent_path() == location.dir};
+}
+
 ProfileStore::ProfileStore(ProfileFiles files) : files_(std::move(files)) {
-  data = load();
+  data = read(&found_);
   if (files_.path.empty()) return;  // in_memory(): no folder to look after
+  const std::string shown = files_.path.string();
+  if (found_ == ProfileRead::unreadable) {
+    // Someone else's file (a root-owned private profile in a shared folder): renaming the
+    // defaults over it would destroy that person's bests.
+    writable_ = false;
+    say("cannot read " + shown + " (" + std::strerror(EACCES) + "): playing on without saving");
+  } else if (found_ == ProfileRead::damaged) {
+    keep_aside_ = true;
+    const std::string name = write_target(files_.path).filename().string();
+    notice_ = name + " is damaged: playing on the defaults; it is kept as " + name + ".damaged";
+    say(shown + " is not a valid profile: playing on the defaults; the first save keeps it as " +
+        write_target(files_.path).string() + ".damaged");
+  }
   // Once per start rather than at every save: listing a crowded folder inside a frame costs
   // milliseconds, and a killed save can only have happened in an earlier run.
   const std::filesystem::path target = write_target(files_.path);
@@ -271,12 +283,25 @@ ProfileStore::ProfileStore(ProfileFiles files) : files_(std::move(files)) {
 }
 
 ProfileRecord ProfileStore::load() const {
+  return read(nullptr);
+}
+
+ProfileRecord ProfileStore::read(ProfileRead* found) const {
+  ProfileRead outcome = ProfileRead::missing;
+  if (found == nullptr) found = &outcome;
+  *found = ProfileRead::missing;
   if (files_.path.empty()) return default_profile();  // in_memory()
   try {
     std::string bytes;
-    bool missing = false;
-    if (read_profile_file(files_.path, bytes, &missing)) return profile_from_bytes(bytes);
-    if (missing && !files_.seed.empty() && read_profile_file(files_.seed, bytes))
+    if (read_profile_file(files_.path, bytes, found)) {
+      bool is_profile = false;
+      ProfileRecord record = profile_from_bytes(bytes, &is_profile);
+      if (!is_profile) *found = ProfileRead::damaged;
+      return record;
+    }
+    // A damaged seed is never written over (the save goes to the data folder): no notice.
+    if (*found == ProfileRead::missing && !files_.seed.empty() &&
+        read_profile_file(files_.seed, bytes))
       return profile_from_bytes(bytes);
     return default_profile();
   } catch (...) {
@@ -298,23 +323,63 @@ void ProfileStore::keep_bests_on_disk(const std::filesystem::path& file) {
   }
 }
 
-void ProfileStore::save(Durability durability) {
-  if (files_.path.empty()) return;  // in_memory()
+bool ProfileStore::keep_damaged_aside(const std::filesystem::path& target) {
+  // Looked at again: another copy of the game may have saved a good profile there since.
+  std::string bytes;
+  ProfileRead now = ProfileRead::missing;
+  bool is_profile = false;
+  if (read_profile_file(target, bytes, &now)) profile_from_bytes(bytes, &is_profile);
+  if (now != ProfileRead::ok && now != ProfileRead::damaged) return true;  // gone, or no file
+  if (is_profile) return true;
+  // A rename, not a copy: it cannot run out of room, and a file too large to read moves too.
+  // The newest damaged file is the one kept.
+  const std::string aside = target.string() + ".damaged";
+  if (::rename(target.c_str(), aside.c_str()) != 0) {
+    // A folder that cannot be written: the only save left would write over it.
+    say("cannot keep " + target.string() + " aside as " + aside + " (" + std::strerror(errno) +
+        "): playing on without saving");
+    return false;
+  }
+  say("kept the damaged " + target.string() + " as " + aside);
+  return true;
+}
+
+void ProfileStore::say(const std::string& line) {
+  std::fprintf(stderr, "vellicor: %s\n", line.c_str());
+}
+
+bool ProfileStore::save(Durability durability) {
+  if (files_.path.empty() || !writable_) return false;  // in_memory(), or someone else's file
   try {
     const std::filesystem::path target = write_target(files_.path);
+    if (keep_aside_) {
+      if (!keep_damaged_aside(target)) {
+        writable_ = false;
+        return false;
+      }
+      keep_aside_ = false;  // once: what is there from now on is this store's own save
+    }
     keep_bests_on_disk(target);
     const std::string text = profile_text(data);
     int no_temp = 0;
-    if (write_file_atomically(target, text, durability, &no_temp)) return;
-    if (no_temp == ENOENT && files_.make_folder && target == files_.path &&
+    bool saved = write_file_atomically(target, text, durability, &no_temp);
+    if (!saved && no_temp == ENOENT && files_.make_folder && target == files_.path &&
         make_directories(target.parent_path())) {
-      if (write_file_atomically(target, text, durability, &no_temp)) return;
+      saved = write_file_atomically(target, text, durability, &no_temp);
     }
-    // No file can be made in the folder (shared read-only); the file itself may be writable.
-    // Otherwise a failed write leaves the old file whole; the game has no error path for it.
-    if (no_temp != 0) rewrite_in_place(target, text);
+    // No file can be made in the folder (shared read-only, or every temporary name taken); the
+    // file itself may be writable. Not on a full disk: the temporary file's ENOSPC says there
+    // is no room, and the old file is kept whole rather than risked.
+    if (!saved && (no_temp == EACCES || no_temp == EPERM || no_temp == EROFS || no_temp == EEXIST))
+      saved = rewrite_in_place(target, text);
+    if (!saved && !told_save_failed_) {
+      told_save_failed_ = true;  // a record run saves at every award: said once
+      const int error = no_temp != 0 ? no_temp : errno;
+      say("cannot save " + target.string() + " (" + std::strerror(error) + ")");
+    }
+    return saved;
   } catch (...) {
-    // Out of memory while building the text: nothing was written.
+    return false;  // out of memory while building the text: nothing was written
   }
 }
 

@@ -12,14 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "input/controls.h"
 #include "core/atomic_file.h"
+#include "input/controls.h"
 #include "platform/keyboard.h"
 
 namespace vellicor {
-
-// The profile file's full path, worked out once when the program starts.
-extern const std::filesystem::path PROFILE_PATH;
 
 using ProfileRecord = nlohmann::ordered_json;
 
@@ -45,11 +42,26 @@ struct ProfileFiles {
   bool make_folder = false;    // the first save makes path's missing folder (mode 0700)
 };
 
+// The game's own profile: where its data location (app/runtime_paths.h) puts it, with the seed
+// and the folder rule that go with it. Play and --replay (for the volume) both read it this way.
+// An empty path (no data folder at all) gives a profile in memory.
+ProfileFiles game_profile_files();
+
+// What opening a profile file found.
+enum class ProfileRead {
+  ok,          // a regular file of at most MAX_PROFILE_BYTES, read whole
+  missing,     // no file there
+  unreadable,  // there, but this user may not open it (another user's private file)
+  not_a_file,  // a FIFO, a device, a directory, a loop of links: holds nobody's data
+  damaged,     // a regular file that could not be read whole, or is too large
+};
+
 class ProfileStore {
  public:
-  // Loads PROFILE_PATH (or `files`, for the game's own location, tests and tools) at once, and
-  // removes the temporary files that saves killed in earlier runs left beside it.
-  ProfileStore();
+  // Loads `files` (game_profile_files() for the game's own) at once, and removes the temporary
+  // files that saves killed in earlier runs left beside it. A profile that cannot be used says
+  // so once on stderr: one this user may not read is never written (another person's bests),
+  // and one that is not a profile is kept aside at the first save (see save()).
   ProfileStore(ProfileFiles files);
   // A profile of the defaults that lives in memory only: save() writes nothing. Replays are
   // re-simulated over one, so watching or verifying never touches the player's profile.
@@ -64,37 +76,60 @@ class ProfileStore {
   //   leaves the old file whole. The game has no error path for a failed write.
   // - Where no file can be made in its folder but the file itself can be written (a folder
   //   shared read-only, a file shared writable), the file is rewritten in place and synced.
+  //   Only when the temporary file is refused by permissions or a read-only mount, or every
+  //   temporary name is taken; never on a full disk (ENOSPC), where the disk is the problem.
   // Never writes a "high_score" or "story_best" below the one the file holds at that moment
   // (another copy of the game may have raised it since this record was read): `data` takes the
   // file's value, as an integer, before the write.
-  void save(Durability durability = Durability::Buffered);
+  // A file that did not load as a profile (damaged text, too large) is first renamed to
+  // "<name>.damaged" beside it, replacing an older one, so the first save over it loses
+  // nothing; where it cannot be moved aside, nothing is written. A file this user may not read
+  // is never written. False when nothing was written; the first failure says so on stderr.
+  bool save(Durability durability = Durability::Buffered);
   NamedBindings bindings_to_keycodes() const;
   std::vector<KeyCode> action_keycodes(const std::string& action) const;
 
   const std::filesystem::path& path() const { return files_.path; }
+  // What the load found at path() (a missing file read from the seed is `missing`).
+  ProfileRead found() const { return found_; }
+  // One line for the title screen about the profile that could not be used, empty when there
+  // is nothing to say.
+  const std::string& notice() const { return notice_; }
 
   ProfileRecord data;
 
  private:
+  // The record and what was found at path(); load() is this without the finding.
+  ProfileRecord read(ProfileRead* found) const;
   // Raises data's "high_score" and "story_best" to the values `file` holds now, if higher.
   void keep_bests_on_disk(const std::filesystem::path& file);
+  // Before the first save over a file that did not load: moves it to "<name>.damaged". False
+  // when it is still there (the save must not go on).
+  bool keep_damaged_aside(const std::filesystem::path& target);
+  // A line on stderr, prefixed with the program's name.
+  static void say(const std::string& line);
 
   ProfileFiles files_;
+  ProfileRead found_ = ProfileRead::missing;
+  bool writable_ = true;           // false: this store never writes (the file was unreadable)
+  bool keep_aside_ = false;        // the file did not load: moved aside before the first save
+  bool told_save_failed_ = false;  // the first failed save has been reported
+  std::string notice_;
 };
 
 // The whole of a regular file of at most MAX_PROFILE_BYTES, opened without blocking; false for
-// anything else (missing, unreadable, a FIFO, a device, a directory, too large). `missing` is
-// set when there is no file at all.
+// anything else (missing, unreadable, a FIFO, a device, a directory, too large), with the reason
+// in `outcome` when given.
 bool read_profile_file(const std::filesystem::path& path, std::string& bytes,
-                       bool* missing = nullptr);
+                       ProfileRead* outcome = nullptr);
 
 // The record that a profile file's bytes give: the file merged over the defaults, or the
 // defaults alone when the bytes are not a profile (BOM, invalid UTF-8, not JSON, too deep, top
-// level not an object).
-ProfileRecord profile_from_bytes(std::string_view bytes);
+// level not an object). `is_profile`, when given, says which.
+ProfileRecord profile_from_bytes(std::string_view bytes, bool* is_profile = nullptr);
 
-// The exact text save() writes for `record`, with the platform's line endings and no line
-// break after the final brace.
+// The exact text save() writes for `record`: "\n" line ends and no line break after the final
+// brace.
 std::string profile_text(const ProfileRecord& record);
 
 // Conversions for values taken from the file unchanged: a number is cut toward zero (and

@@ -25,6 +25,11 @@ bool writable_regular_file(const std::filesystem::path& file) {
   return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), W_OK) == 0;
 }
 
+bool regular_file(const std::filesystem::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool entry_exists(const std::filesystem::path& file) {
   struct stat st {};
   return ::lstat(file.c_str(), &st) == 0;
@@ -55,14 +60,11 @@ std::filesystem::path app_base_dir() {
   return std::filesystem::weakly_canonical(exe, error).parent_path();
 }
 
-std::filesystem::path app_data_path(const std::string& filename) {
-  return app_base_dir() / filename;
-}
-
 DataLocation locate_data(const std::filesystem::path& exe_dir, const char* xdg_data_home,
                          const char* home) {
   const std::filesystem::path beside = exe_dir / PROFILE_NAME;
-  if (writable_dir(exe_dir)) return {exe_dir, beside, {}, false};
+  const bool portable = regular_file(exe_dir / PORTABLE_MARKER);
+  if (portable && writable_dir(exe_dir)) return {exe_dir, beside, {}, false};
 
   // The XDG base directory rules: a relative value is invalid and ignored.
   std::filesystem::path base;
@@ -70,10 +72,13 @@ DataLocation locate_data(const std::filesystem::path& exe_dir, const char* xdg_d
     base = xdg_data_home;
   } else if (home != nullptr && home[0] == '/') {
     base = std::filesystem::path(home) / ".local" / "share";
-  } else {
+  } else if (portable) {
     return {exe_dir, beside, {}, false};
+  } else {
+    return {};
   }
   DataLocation location{base / "vellicor", base / "vellicor" / PROFILE_NAME, {}, true};
+  if (!portable) return location;
   if (writable_regular_file(beside)) {
     location.profile = beside;
   } else if (entry_exists(beside)) {

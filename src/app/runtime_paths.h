@@ -1,5 +1,6 @@
-// Where data files live: beside the executable where the program can write there (a build
-// folder, a portable copy), otherwise in the user's data folder ($XDG_DATA_HOME/vellicor).
+// Where data files live: beside the executable of a build tree or a portable copy (marked by a
+// file beside it) where the program can write there, otherwise in the user's data folder
+// ($XDG_DATA_HOME/vellicor). An installed copy always uses the user's data folder.
 #pragma once
 
 #include <filesystem>
@@ -9,14 +10,21 @@ namespace vellicor {
 
 // The directory holding the running executable, absolute, with symbolic links followed.
 std::filesystem::path app_base_dir();
-// A file in that directory.
-std::filesystem::path app_data_path(const std::string& filename);
+
+// The file that marks a copy of the game whose data lives beside its executable. The build
+// writes it next to build/vellicor and no install rule copies it, so an installed copy never
+// has one: whoever runs it, root included, keeps data in their own data folder, not in
+// /usr/games. A marker rather than "the folder can be written": root can write every folder.
+// A marker rather than a setting compiled in: the installed executable is the very file the
+// build tree runs, and a copy made portable by hand (or by a test) only needs the file.
+constexpr const char* PORTABLE_MARKER = "vellicor.portable";
 
 // Where the program keeps what it writes.
 struct DataLocation {
   // The data folder: replays/ goes here, and profile.json unless `profile` says otherwise.
+  // Empty when there is none (an installed copy run with no home): nothing is written.
   std::filesystem::path dir;
-  // The profile the game loads and saves.
+  // The profile the game loads and saves; empty with `dir`.
   std::filesystem::path profile;
   // A profile read in its place while `profile` does not exist yet: a profile.json beside an
   // executable whose folder cannot be written, so that the first save carries it over. Empty
@@ -28,14 +36,15 @@ struct DataLocation {
 
 // The rules, from the executable's folder and the environment's XDG_DATA_HOME and HOME (null or
 // empty when unset):
-// - the executable's folder can be written: everything lives there;
+// - the executable's folder holds PORTABLE_MARKER and can be written: everything lives there;
 // - otherwise the data folder is $XDG_DATA_HOME/vellicor, or ~/.local/share/vellicor when that
 //   variable is unset, empty or relative;
-//   - a profile.json beside the executable that this user can write stays the profile (an
-//     administrator shared it), rewritten in place;
-//   - a profile.json beside the executable that cannot be written is read while the data
-//     folder has none of its own;
-// - no home either: the executable's folder (saves then fail, as for any unwritable folder).
+//   - with the marker, a profile.json beside the executable that this user can write stays the
+//     profile (shared on purpose), rewritten in place; one that cannot be written is read while
+//     the data folder has none of its own;
+//   - without it (installed), nothing beside the executable is read or written;
+// - no home either: the executable's folder with the marker (saves then fail, as for any
+//   unwritable folder), no data folder at all without it.
 DataLocation locate_data(const std::filesystem::path& exe_dir, const char* xdg_data_home,
                          const char* home);
 

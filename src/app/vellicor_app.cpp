@@ -13,15 +13,6 @@
 
 namespace vellicor {
 
-// Worked out once, when the program starts, before the platform is initialised.
-const std::filesystem::path PROFILE_PATH = data_location().profile;
-
-ProfileFiles game_profile_files() {
-  const DataLocation& location = data_location();
-  return {location.profile, location.seed,
-          location.dir_made_on_write && location.profile.parent_path() == location.dir};
-}
-
 VellicorApp::VellicorApp(Canvas& screen_, InputSource& input_, Random& rng_,
                          ProfileFiles profile_files)
     : screen(screen_),
@@ -33,7 +24,8 @@ VellicorApp::VellicorApp(Canvas& screen_, InputSource& input_, Random& rng_,
       font_lg(Font::load("yu gothic ui", 56, true)),
       font_title(Font::load("yu gothic ui", 96, true)),
       replays_dir(replays_folder(profile.path())),
-      recorder(version_text()) {}
+      recorder(version_text()),
+      title_notice(profile.notice()) {}
 
 void VellicorApp::run(Window& window, FrameClock& clock, platform::EventPump& events) {
   pads = &events;

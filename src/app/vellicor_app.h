@@ -28,12 +28,6 @@ namespace vellicor {
 
 class FrameClock;
 
-// The game's own profile: PROFILE_PATH, with the seed and the folder rule of its data location
-// (app/runtime_paths.h).
-ProfileFiles game_profile_files();
-
-// The screen the application shows (current() is the screen that draws it). A session exists
-// only in `session` (and not always there: Escape drops it).
 enum class Scene { title, story_select, session };
 
 // Every sound of the bank at `volume` (a fraction of full loudness).
@@ -42,8 +36,8 @@ void set_bank_volume(SoundBank& bank, double volume);
 class VellicorApp {
  public:
   // `input` is what every session plays from (the live keyboard and pads; a replay's record).
-  VellicorApp(Canvas& screen, InputSource& input, Random& rng,
-              ProfileFiles profile_files = game_profile_files());
+  // `profile_files`: game_profile_files() for the game's own profile.
+  VellicorApp(Canvas& screen, InputSource& input, Random& rng, ProfileFiles profile_files);
 
   // The frame loop until a quit request: wait for the latch, events, update, draw, present.
   void run(Window& window, FrameClock& clock, platform::EventPump& events);
@@ -83,8 +77,8 @@ class VellicorApp {
   bool paused = false;  // the session is paused: not updated at all, drawn under "PAUSED"
   // The pads that are plugged in (the event pump, from run()); none in headless tests.
   const PadSource* pads = nullptr;
-  int tick = 0;         // frames drawn on the front-end screens (the title's prompt blinks on it)
-  Backdrop backdrop;    // the front-end screens' backdrop and veil, kept between their frames
+  int tick = 0;       // frames drawn on the front-end screens (the title's prompt blinks on it)
+  Backdrop backdrop;  // the front-end screens' backdrop and veil, kept between their frames
   TitleScreen title_screen{*this};
   StorySelectScreen story_select_screen{*this};
   PlayScreen play_screen{*this};
@@ -94,6 +88,9 @@ class VellicorApp {
   std::filesystem::path replays_dir;
   RunRecorder recorder;
   std::optional<std::filesystem::path> last_replay;  // the file the last finished run left
+  // A line under the title about a profile that could not be used (ProfileStore::notice), until
+  // the title is first left; empty: the designed title.
+  std::string title_notice;
 
  private:
   friend class PlayScreen;

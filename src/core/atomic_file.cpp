@@ -71,7 +71,13 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view b
         return false;  // directory not writable, or gone: nothing was created
       }
     }
-    if (fd < 0) return false;
+    if (fd < 0) {
+      // Every name is taken: temporary files of this process id left by earlier runs (in a pid
+      // namespace the game is always pid 1) that are not yet old enough to be swept.
+      if (no_temp != nullptr) *no_temp = EEXIST;
+      errno = EEXIST;
+      return false;
+    }
 
     // A file kept private stays so; a failure here costs the bits, not the write.
     if (replacing) ::fchmod(fd, old.st_mode & 07777);
@@ -100,11 +106,29 @@ bool rewrite_in_place(const std::filesystem::path& path, std::string_view bytes)
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   if (ok) {
     try {
+      const auto old_size = static_cast<std::size_t>(st.st_size);
+      // The room for a longer text is taken first, by blanks after the old text: on a full disk
+      // (or past a size limit) that write stops part-way and leaves the old text followed by
+      // blanks, which still reads as the old one, instead of the new text cut short. Blanks
+      // rather than posix_fallocate, which grows the file with zero bytes: a kill between the
+      // reservation and the overwrite would leave text that is no longer JSON.
+      if (bytes.size() > old_size) {
+        const std::string blanks(bytes.size() - old_size, ' ');
+        if (::lseek(fd, static_cast<off_t>(old_size), SEEK_SET) < 0 || !write_all(fd, blanks)) {
+          // Give back what was taken; the old text is whole either way.
+          (void)::ftruncate(fd, static_cast<off_t>(old_size));
+          ::close(fd);
+          return false;
+        }
+      }
+      // The new text over the old, padded with blanks to the old length: the file's size does
+      // not change, so this write needs no new room.
       std::string padded(bytes);
-      if (static_cast<std::uintmax_t>(st.st_size) > padded.size())
-        padded.append(static_cast<std::size_t>(st.st_size) - padded.size(), ' ');
-      ok = write_all(fd, padded) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-           ::fsync(fd) == 0;
+      if (old_size > padded.size()) padded.append(old_size - padded.size(), ' ');
+      ok = ::lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, padded);
+      // A cut that fails leaves the new text followed by blanks: still the new profile.
+      if (ok) (void)::ftruncate(fd, static_cast<off_t>(bytes.size()));
+      if (ok) ok = ::fsync(fd) == 0;
     } catch (...) {
       ok = false;  // out of memory for the padded copy: nothing was written
     }
@@ -137,8 +161,11 @@ void remove_stale_temps(const std::filesystem::path& dir,
       }
       pid = pid * 10 + (rest[i] - '0');
     }
-    if (!digits || pid == self) continue;
-    bool stale = !process_alive(pid);
+    if (!digits) continue;
+    // This process's own id is alive by definition, so only age clears those: a save under way
+    // is seconds old, while in a pid namespace (the game always pid 1) an earlier run killed
+    // mid-save left the same id.
+    bool stale = pid != self && !process_alive(pid);
     if (!stale) {
       std::error_code tec;
       const auto written = fs::last_write_time(it->path(), tec);

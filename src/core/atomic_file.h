@@ -26,22 +26,26 @@ enum class Durability {
 // keeps the permission bits of the one it replaces. False when anything failed (directory not
 // writable, disk full); the old file is then as it was and no temporary file is left behind.
 // `no_temp`, when given, is set to the errno of a temporary file that could not be made (the
-// folder is missing, or cannot be written), 0 otherwise.
+// folder is missing, cannot be written, or the disk is full; EEXIST when every name is taken), 0
+// otherwise.
 bool write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
                            Durability durability, int* no_temp = nullptr);
 
 // Makes `bytes` the whole content of the existing regular file `path` by writing through it,
-// for a folder where no temporary file can be made but the file itself can be written. Padded
-// with spaces to the old length, written in one go and only then cut to length, so a kill at any
-// moment leaves the old text, the new one, or the new one followed by spaces (text formats that
-// allow trailing blanks, like JSON, read that as the new one); always synced, since no rename
-// protects it. False when `path` is not a writable regular file or the write failed.
+// for a folder where no temporary file can be made but the file itself can be written. A longer
+// text first grows the file with spaces to its length (a full disk fails there, with the old text
+// whole); then the text, padded with spaces to the file's length, is written over the old one and
+// only then cut to length. So a kill or a failure at any moment leaves the old text or the new
+// one, either followed by spaces (text formats that allow trailing blanks, like JSON, read those
+// as the text itself); a cut that fails still leaves the new one. Always synced, since no rename
+// protects it. False when `path` is not a writable regular file or the text was not written.
 bool rewrite_in_place(const std::filesystem::path& path, std::string_view bytes);
 
 // Removes the temporary files "<base>.tmp-<pid>-<n>" in `dir` that a write killed before its
 // rename left behind, for every <base> that `is_ours` accepts: one whose process is gone, or
-// any older than a few minutes (the process id may have been reused), since no write takes that
-// long. Temporary files of this process and of live writers are kept.
+// any older than a few minutes (the process id may have been reused, or be this process's own:
+// in a pid namespace every run is pid 1), since no write takes that long. Recent temporary files
+// of this process and of live writers are kept: their writes may be under way.
 void remove_stale_temps(const std::filesystem::path& dir,
                         const std::function<bool(std::string_view base)>& is_ours);
 

@@ -152,7 +152,18 @@ TEST_P(ProfileFile, LoadsResolvesAndSavesAsRequired) {
   const std::string expected = fixture(c.saved);
   EXPECT_EQ(read_file(path), expected);
   EXPECT_EQ(profile_text(store.data), expected);
-  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"profile.json"});
+  // A file that is not a profile is kept aside, whole, before the save replaces it.
+  bool is_profile = false;
+  profile_from_bytes(input, &is_profile);
+  const bool damaged = has_file && !is_profile;
+  EXPECT_EQ(store.notice().empty(), !damaged);
+  if (damaged) {
+    EXPECT_EQ(entries(dir.path()),
+              (std::vector<std::string>{"profile.json", "profile.json.damaged"}));
+    EXPECT_EQ(read_file(dir.file("profile.json.damaged")), input);
+  } else {
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"profile.json"});
+  }
 
   // The saved file loads back to the same record.
   const ProfileStore again(path);

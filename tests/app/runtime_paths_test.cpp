@@ -1,6 +1,7 @@
-// Where the data lives: beside the executable where the program can write there, otherwise in
-// the user's data folder, with a profile.json beside the executable still read. Checked as an
-// ordinary user (root writes everywhere), with folders that user cannot write.
+// Where the data lives: beside a marked executable (the build tree's, a portable copy) where the
+// program can write there, otherwise in the user's data folder, with a profile.json beside a
+// marked executable still read; an installed copy uses nothing beside it. Checked as an ordinary
+// user (root writes everywhere), with folders that user cannot write, and as root.
 #include "app/runtime_paths.h"
 
 #include <gtest/gtest.h>
@@ -39,22 +40,33 @@ unsigned mode_of(const fs::path& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-TEST(DataLocation, BesideTheExecutableWhereWritableElseTheUsersDataFolder) {
+TEST(DataLocation, BesideAMarkedExecutableWhereWritableElseTheUsersDataFolder) {
   TempDir root;
   fs::permissions(root.path(), fs::perms(0755));
-  const fs::path own = root.file("portable");   // a copy the user can write to
-  const fs::path games = root.file("games");    // an installed one
-  const fs::path shared = root.file("shared");  // installed, with a profile shared writable
-  const fs::path seeded = root.file("seeded");  // installed, with a read-only profile
-  for (const fs::path& d : {own, games, shared, seeded}) fs::create_directory(d);
-  write_file(shared / "profile.json", "{}");
-  fs::permissions(shared / "profile.json", fs::perms(0666));
-  write_file(seeded / "profile.json", "{}");
-  fs::permissions(seeded / "profile.json", fs::perms(0444));
-  for (const fs::path& d : {games, shared, seeded}) fs::permissions(d, fs::perms(0555));
-  ASSERT_EQ(
-      ::chown(own.c_str(), ::geteuid() == 0 ? ORDINARY_UID : ::geteuid(), static_cast<gid_t>(-1)),
-      0);
+  // Marked copies (a build tree, a portable copy) and installed ones without the marker.
+  const fs::path own = root.file("portable");   // marked, the user can write to it
+  const fs::path games = root.file("games");    // installed
+  const fs::path rooted = root.file("rooted");  // installed, and this user can write it (root)
+  const fs::path shared = root.file("shared");  // marked, read-only, a profile shared writable
+  const fs::path seeded = root.file("seeded");  // marked, read-only, a read-only profile
+  const fs::path installed_shared = root.file("installed_shared");  // as shared, unmarked
+  const fs::path installed_seeded = root.file("installed_seeded");  // as seeded, unmarked
+  for (const fs::path& d : {own, games, rooted, shared, seeded, installed_shared, installed_seeded})
+    fs::create_directory(d);
+  for (const fs::path& d : {own, shared, seeded}) write_file(d / PORTABLE_MARKER, "");
+  for (const fs::path& d : {shared, installed_shared}) {
+    write_file(d / "profile.json", "{}");
+    fs::permissions(d / "profile.json", fs::perms(0666));
+  }
+  for (const fs::path& d : {seeded, installed_seeded}) {
+    write_file(d / "profile.json", "{}");
+    fs::permissions(d / "profile.json", fs::perms(0444));
+  }
+  for (const fs::path& d : {games, shared, seeded, installed_shared, installed_seeded})
+    fs::permissions(d, fs::perms(0555));
+  const uid_t player = ::geteuid() == 0 ? ORDINARY_UID : ::geteuid();
+  for (const fs::path& d : {own, rooted})
+    ASSERT_EQ(::chown(d.c_str(), player, static_cast<gid_t>(-1)), 0);
 
   const fs::path xdg = "/home/player/.data";
   const fs::path home_data = "/home/player/.local/share/vellicor";
@@ -66,7 +78,7 @@ TEST(DataLocation, BesideTheExecutableWhereWritableElseTheUsersDataFolder) {
     DataLocation want;
   };
   const Case cases[] = {
-      {"a folder it can write",
+      {"a marked folder it can write",
        own,
        "/home/player/.data",
        "/home/player",
@@ -91,21 +103,37 @@ TEST(DataLocation, BesideTheExecutableWhereWritableElseTheUsersDataFolder) {
        "data",
        "/home/player",
        {home_data, home_data / "profile.json", {}, true}},
-      {"installed, a writable profile.json beside it",
+      {"installed in a folder this user can write (root and /usr/games)",
+       rooted,
+       nullptr,
+       "/home/player",
+       {home_data, home_data / "profile.json", {}, true}},
+      {"marked, a writable profile.json beside it",
        shared,
        nullptr,
        "/home/player",
        {home_data, shared / "profile.json", {}, true}},
-      {"installed, a read-only profile.json beside it",
+      {"marked, a read-only profile.json beside it",
        seeded,
        nullptr,
        "/home/player",
        {home_data, home_data / "profile.json", seeded / "profile.json", true}},
-      {"installed, no home at all",
-       games,
+      {"installed, a writable profile.json beside it is not used",
+       installed_shared,
+       nullptr,
+       "/home/player",
+       {home_data, home_data / "profile.json", {}, true}},
+      {"installed, a read-only profile.json beside it is not a seed",
+       installed_seeded,
+       nullptr,
+       "/home/player",
+       {home_data, home_data / "profile.json", {}, true}},
+      {"marked, no home at all",
+       shared,
        nullptr,
        nullptr,
-       {games, games / "profile.json", {}, false}},
+       {shared, shared / "profile.json", {}, false}},
+      {"installed, no home at all: nowhere", games, nullptr, nullptr, {{}, {}, {}, false}},
   };
   EXPECT_TRUE(as_ordinary_user([&] {
     bool ok = true;
@@ -117,7 +145,25 @@ TEST(DataLocation, BesideTheExecutableWhereWritableElseTheUsersDataFolder) {
     }
     return ok;
   }));
-  for (const fs::path& d : {games, shared, seeded}) fs::permissions(d, fs::perms(0755));
+  for (const fs::path& d : {games, shared, seeded, installed_shared, installed_seeded})
+    fs::permissions(d, fs::perms(0755));
+}
+
+// Root itself (no ordinary user): every folder can be written, and an installed copy still keeps
+// nothing beside its executable.
+TEST(DataLocation, RootRunningAnInstalledCopyUsesItsOwnDataFolder) {
+  TempDir root;
+  const fs::path games = root.file("usr_games");
+  fs::create_directory(games);
+  const DataLocation at = locate_data(games, nullptr, "/root");
+  EXPECT_EQ(at.dir, fs::path("/root/.local/share/vellicor"));
+  EXPECT_EQ(at.profile, fs::path("/root/.local/share/vellicor/profile.json"));
+  EXPECT_TRUE(at.seed.empty());
+  // A game with no data folder plays on a profile in memory, which writes nothing.
+  const DataLocation nowhere = locate_data(games, nullptr, nullptr);
+  ProfileStore store(ProfileFiles{nowhere.profile, nowhere.seed, nowhere.dir_made_on_write});
+  EXPECT_FALSE(store.save());
+  EXPECT_TRUE(fs::is_empty(games));
 }
 
 // The game's own profile for an installed copy: the data folder made (0700) on the first save,
@@ -134,6 +180,7 @@ TEST(DataLocation, AnInstalledGameKeepsItsProfileInTheDataFolder) {
   seed["high_score"] = 4000;
   seed["controls"]["shoot"] = ProfileRecord::array({"space"});
   write_file(games / "profile.json", profile_text(seed));
+  write_file(games / PORTABLE_MARKER, "");  // a marked copy in a folder the player cannot write
   fs::permissions(games, fs::perms(0555));
   ASSERT_EQ(
       ::chown(home.c_str(), ::geteuid() == 0 ? ORDINARY_UID : ::geteuid(), static_cast<gid_t>(-1)),
@@ -166,16 +213,27 @@ TEST(DataLocation, AnInstalledGameKeepsItsProfileInTheDataFolder) {
   fs::permissions(games, fs::perms(0755));
 }
 
-TEST(DataLocation, ThisProcessLivesBesideItsWritableExecutable) {
-  // The tests run from the build folder, which can be written.
-  EXPECT_EQ(data_dir(), app_base_dir());
-  EXPECT_EQ(PROFILE_PATH, app_base_dir() / "profile.json");
-  EXPECT_EQ(game_profile_files().path, PROFILE_PATH);
-  EXPECT_FALSE(game_profile_files().make_folder);
+TEST(DataLocation, TheBuildTreesGameKeepsItsDataBesideIt) {
+  // The build marks the folder of build/vellicor (what ./play.sh runs), which can be written.
+  const fs::path game_dir = VELLICOR_GAME_DIR;
+  ASSERT_TRUE(fs::is_regular_file(game_dir / PORTABLE_MARKER));
+  const DataLocation at = locate_data(game_dir, "/home/player/.data", "/home/player");
+  EXPECT_EQ(at.dir, game_dir);
+  EXPECT_EQ(at.profile, game_dir / "profile.json");
+}
+
+TEST(DataLocation, PlayAndTheReplayViewerReadOneProfile) {
+  // game_profile_files() is the one road to the game's profile, seed and folder rule included.
+  const DataLocation& at = data_location();
+  const ProfileFiles files = game_profile_files();
+  EXPECT_EQ(files.path, at.profile);
+  EXPECT_EQ(files.seed, at.seed);
+  EXPECT_EQ(files.make_folder, at.dir_made_on_write && at.profile.parent_path() == at.dir);
 }
 
 TEST(DataLocation, ReplaysGoIntoTheDataFolderOrBesideAnotherProfile) {
-  EXPECT_EQ(replays_folder(PROFILE_PATH), data_dir() / "replays");
+  EXPECT_EQ(replays_folder(data_location().profile),
+            data_location().profile.empty() ? fs::path() : data_dir() / "replays");
   EXPECT_EQ(replays_folder("/srv/tests/profile.json"), fs::path("/srv/tests/replays"));
   EXPECT_EQ(replays_folder(""), fs::path());  // a profile in memory: nothing recorded
 }

@@ -24,6 +24,8 @@ for file in games/vellicor share/applications/org.vellicor.Vellicor.desktop \
   share/man/man6/vellicor.6.gz; do
   [[ -e "$prefix/$file" ]] || e2e_fail "not installed: $file"
 done
+# The build tree's marker stays there: an installed copy keeps nothing beside its executable.
+[[ -e "$prefix/games/vellicor.portable" ]] && e2e_fail "the build tree's vellicor.portable was installed"
 grep -qx "Exec=$prefix/games/vellicor" "$prefix/share/applications/org.vellicor.Vellicor.desktop" ||
   e2e_fail "the .desktop entry does not run the installed game"
 

@@ -13,6 +13,8 @@ constexpr Rgba TITLE_VEIL{8, 10, 22, 128};
 constexpr Rgb SUBTITLE{140, 210, 255};
 constexpr Rgb PROMPT{250, 232, 160};
 constexpr int PROMPT_Y = HEIGHT - 96;
+constexpr Rgb NOTICE{255, 178, 150};
+constexpr int NOTICE_Y = HEIGHT - 44;
 
 }  // namespace
 
@@ -26,6 +28,7 @@ bool TitleScreen::event(const InputEvent& event) {
     return false;
   }
   app_.scene = Scene::story_select;
+  app_.title_notice.clear();  // said once: the title shown again later is the designed one
   return true;
 }
 
@@ -45,7 +48,13 @@ void TitleScreen::draw() {
         draw_text_centered(c, font_title, "VELLICOR", style::HEADING, WIDTH / 2, 210);
         draw_text_centered(c, font_md, "Trial Version", SUBTITLE, WIDTH / 2, 288);
         if (prompt) draw_text_centered(c, font_md, "PRESS ANY KEY", PROMPT, WIDTH / 2, PROMPT_Y);
+        if (!app_.title_notice.empty())
+          draw_text_centered(c, app_.font_sm, app_.title_notice, NOTICE, WIDTH / 2, NOTICE_Y);
       }};
+  // The profile's notice, when there is one, is kept composed like the other texts.
+  if (!app_.title_notice.empty())
+    overlay.areas.push_back(
+        centred_text_bounds(app_.font_sm, app_.title_notice, WIDTH / 2, NOTICE_Y));
   app_.backdrop.draw(app_.screen, app_.tick, {0, 0}, TITLE_VEIL, &overlay);
 }
 
