@@ -73,6 +73,31 @@ TEST_F(Screens, TitleLayout) {
   EXPECT_EQ(s.get(380, 400), over({68, 96, 150}, {8, 10, 22, 128}));      // backdrop border
 }
 
+// A profile that did not load says so in one line under the title, on the first visit only.
+TEST(TitleNotice, ADamagedProfileIsNamedOnceOnTheTitle) {
+  const IRect row{0, HEIGHT - 64, WIDTH, 40};
+  const Rgb notice{255, 178, 150};
+  testing::HeadlessApp damaged("{\"high_score\": 50000,}");
+  VellicorApp& app = *damaged.app;
+  ASSERT_FALSE(app.title_notice.empty());
+  damaged.frame();
+  EXPECT_GT(count_in_rect(damaged.screen, row, notice), 0);
+  const IRect text = centred_text_bounds(app.font_sm, app.title_notice, WIDTH / 2, HEIGHT - 44);
+  EXPECT_GE(text.x, 0);  // one line, inside the window
+  EXPECT_LE(text.right(), WIDTH);
+  // Any key leaves the title; coming back shows the designed title.
+  damaged.frame({InputEvent::key_down(keys::SPACE)});
+  damaged.frame({InputEvent::key_down(keys::ESCAPE)});
+  ASSERT_EQ(app.scene, Scene::title);
+  damaged.frame();
+  EXPECT_EQ(count_in_rect(damaged.screen, row, notice), 0);
+
+  testing::HeadlessApp good("{\"high_score\": 50000}");
+  EXPECT_TRUE(good.app->title_notice.empty());
+  good.frame();
+  EXPECT_EQ(count_in_rect(good.screen, row, notice), 0);
+}
+
 TEST(StoryBestText, EightCharactersWithTheSignCounted) {
   struct Case {
     const char* profile;
