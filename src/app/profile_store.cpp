@@ -260,25 +260,26 @@ ProfileFiles game_profile_files() {
 }
 
 ProfileStore::ProfileStore(ProfileFiles files) : files_(std::move(files)) {
-  data = read(&found_);
+  ProfileRead found = ProfileRead::missing;
+  data = read(&found);
   if (files_.path.empty()) return;  // in_memory(): no folder to look after
-  const std::string shown = files_.path.string();
-  if (found_ == ProfileRead::unreadable) {
+  const std::filesystem::path target = write_target(files_.path);
+  const std::string name = target.filename().string();
+  if (found == ProfileRead::unreadable) {
     // Someone else's file (a root-owned private profile in a shared folder): renaming the
     // defaults over it would destroy that person's bests.
     writable_ = false;
-    say("cannot read " + shown + " (" + std::strerror(EACCES) + "): playing on without saving");
-  } else if (found_ == ProfileRead::damaged) {
+    say("cannot read " + files_.path.string() + " (" + std::strerror(EACCES) +
+        "): playing on without saving");
+  } else if (found == ProfileRead::damaged) {
     keep_aside_ = true;
-    const std::string name = write_target(files_.path).filename().string();
-    notice_ = name + " is damaged: playing on the defaults; it is kept as " + name + ".damaged";
-    say(shown + " is not a valid profile: playing on the defaults; the first save keeps it as " +
-        write_target(files_.path).string() + ".damaged");
+    notice_ = name + " is damaged: playing on the defaults; the first save keeps it as " + name +
+              ".damaged";
+    say(files_.path.string() + " is not a valid profile: playing on the defaults; the first save" +
+        " keeps it as " + target.string() + ".damaged");
   }
   // Once per start rather than at every save: listing a crowded folder inside a frame costs
   // milliseconds, and a killed save can only have happened in an earlier run.
-  const std::filesystem::path target = write_target(files_.path);
-  const std::string name = target.filename().string();
   remove_stale_temps(target.parent_path(), [&](std::string_view base) { return base == name; });
 }
 

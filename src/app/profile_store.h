@@ -90,8 +90,6 @@ class ProfileStore {
   std::vector<KeyCode> action_keycodes(const std::string& action) const;
 
   const std::filesystem::path& path() const { return files_.path; }
-  // What the load found at path() (a missing file read from the seed is `missing`).
-  ProfileRead found() const { return found_; }
   // One line for the title screen about the profile that could not be used, empty when there
   // is nothing to say.
   const std::string& notice() const { return notice_; }
@@ -99,7 +97,8 @@ class ProfileStore {
   ProfileRecord data;
 
  private:
-  // The record and what was found at path(); load() is this without the finding.
+  // The record and what was found at path() (`missing` when the seed was read); load() is this
+  // without the finding.
   ProfileRecord read(ProfileRead* found) const;
   // Raises data's "high_score" and "story_best" to the values `file` holds now, if higher.
   void keep_bests_on_disk(const std::filesystem::path& file);
@@ -110,7 +109,6 @@ class ProfileStore {
   static void say(const std::string& line);
 
   ProfileFiles files_;
-  ProfileRead found_ = ProfileRead::missing;
   bool writable_ = true;           // false: this store never writes (the file was unreadable)
   bool keep_aside_ = false;        // the file did not load: moved aside before the first save
   bool told_save_failed_ = false;  // the first failed save has been reported
