@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (!(first.data == profile_from_bytes(input))) fail("file load differs from byte load");
 
   // Resolution: every action of the record, in order; the eight defaults first, never empty.
-  const Controls controls = first.bindings_to_keycodes();
+  const NamedBindings controls = first.bindings_to_keycodes();
   const ProfileRecord& names = first.data.at("controls");
   if (controls.size() != names.size()) fail("resolved actions differ from the record's");
   static const char* const DEFAULT_ACTIONS[] = {"up",    "down",  "left", "right",
