@@ -138,10 +138,9 @@ e2e_stop_game() {
   E2E_GAME_PID=""
 }
 
-# e2e_start_game EXECUTABLE [VAR=value ...] [-- ARGUMENT ...]: runs a copy of EXECUTABLE (with the
-# build's vellicor.portable) placed in a fresh directory ($E2E_GAME_DIR) so that its profile.json
-# is written there and nowhere
-# else. It starts in that directory, or in E2E_GAME_CWD when that is set. Audio goes to SDL's
+# e2e_start_game EXECUTABLE [VAR=value ...] [-- ARGUMENT ...]: runs a copy of EXECUTABLE (marked by a
+# vellicor.portable) placed in a fresh directory ($E2E_GAME_DIR) so that its profile.json is
+# written there and nowhere else. It starts in that directory, or in E2E_GAME_CWD when that is set. Audio goes to SDL's
 # dummy driver unless SDL_AUDIODRIVER is given. What follows "--" goes to the program's command
 # line. Output: $E2E_TMP/game.log (standard output and error).
 e2e_start_game() {
@@ -160,8 +159,8 @@ e2e_start_game() {
   E2E_GAME_DIR="$E2E_TMP/game"
   mkdir -p "$E2E_GAME_DIR"
   cp "$exe" "$E2E_GAME_DIR/vellicor"
-  # The build tree's marker goes with it: a copy that keeps its data beside it, like build/.
-  cp "$(dirname "$exe")/vellicor.portable" "$E2E_GAME_DIR/"
+  # Marked like the build tree's copy, so that it keeps its data beside it (whichever binary).
+  : >"$E2E_GAME_DIR/vellicor.portable"
   (cd "${E2E_GAME_CWD:-$E2E_GAME_DIR}" && exec env SDL_AUDIODRIVER=dummy "${env_args[@]}" "$E2E_GAME_DIR/vellicor" "${prog_args[@]}") \
     >"$E2E_TMP/game.log" 2>&1 &
   E2E_GAME_PID=$!
