@@ -14,6 +14,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick
+  # a window manager for the e2e tests of the window's frame and its full-screen round trips
+  openbox
   libx11-dev libxtst-dev libxdamage-dev
   python3
   # checks of the installed files: the .desktop entry, the AppStream metainfo, the man page
