@@ -48,10 +48,6 @@ namespace audio {
 // False on any audio error (no driver, no device); nothing is raised or logged.
 bool ensure_open();
 bool is_open();
-// Voices sounding right now (0 while closed). The game never asks (it never waits for a sound);
-// this is the headless audio's window for tests, which cannot reach the mixer themselves and must
-// see that a playback started, overlapped or ended.
-int playing();
 // Stops every voice and closes the output. For shut-down: call it once every Sound is gone.
 void close();
 }  // namespace audio

@@ -9,9 +9,9 @@
 
 #include "core/types.h"
 #include "draw/canvas.h"
-#include "platform/keyboard.h"
 #include "draw/present_layout.h"
 #include "draw/scaler.h"
+#include "platform/keyboard.h"
 
 namespace vellicor {
 
@@ -82,9 +82,6 @@ class Window {
   // picture's rectangle in it, as of the last present.
   PixelSize drawable_size() const;
   IRect picture_area() const;
-  // The colour the framebuffer holds at drawable pixel (x, y) after the last present; (0, 0, 0,
-  // 0) outside it or on the renderer path. For tests and tools that check what was shown.
-  Rgba shown_pixel(int x, int y) const;
 
   struct Impl;
 

@@ -19,6 +19,7 @@
 #include "presentation/sound_bank.h"
 #include "presentation/synthesis.h"
 #include "support/headless.h"
+#include "support/sdl_probe.h"
 
 namespace vellicor {
 namespace {
@@ -70,10 +71,10 @@ std::vector<Frame> capture_parry(const std::string& profile_text) {
     // Let the device play the sound out (100 ms of sound), then a few buffers of silence. The
     // session goes first, then the output: closing it writes the file out.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (audio::playing() > 0 && std::chrono::steady_clock::now() < deadline) {
+    while (testing::voices_playing() > 0 && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_EQ(audio::playing(), 0);
+    EXPECT_EQ(testing::voices_playing(), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
   audio::close();

@@ -9,10 +9,11 @@
 #include <random>
 #include <vector>
 
-#include "platform/audio.h"
 #include "draw/canvas.h"
+#include "platform/audio.h"
 #include "platform/events.h"
 #include "support/sdl_events.h"
+#include "support/sdl_probe.h"
 
 namespace vellicor {
 namespace {
@@ -95,10 +96,11 @@ TEST_F(WindowTest, ScaleTwoShowsEachPicturePixelAsATwoByTwoBlock) {
   window.present(screen);
   EXPECT_EQ((PixelSize{128, 72}), window.drawable_size());
   EXPECT_EQ((IRect{0, 0, 128, 72}), window.picture_area());
+  const testing::Framebuffer shown = testing::framebuffer();
   for (int y = 0; y < 72; ++y) {
     for (int x = 0; x < 128; ++x) {
       const Rgba want = screen.get(x / 2, y / 2);
-      ASSERT_EQ(want, window.shown_pixel(x, y)) << x << "," << y;
+      ASSERT_EQ(want, shown.at(x, y)) << x << "," << y;
     }
   }
 }
@@ -114,7 +116,7 @@ TEST_F(WindowTest, ADriverThatShowsNothingKeepsTheDesignedSize) {
   window.present(screen);
   EXPECT_EQ((PixelSize{1280, 720}), window.drawable_size());
   EXPECT_EQ((IRect{0, 0, 1280, 720}), window.picture_area());
-  EXPECT_EQ(Rgba(12, 20, 34), window.shown_pixel(1279, 719));
+  EXPECT_EQ(Rgba(12, 20, 34), testing::framebuffer().at(1279, 719));
 }
 
 TEST_F(WindowTest, PresentingOnlyChangedTilesKeepsTheScreenEqualToThePicture) {
@@ -145,12 +147,13 @@ TEST_F(WindowTest, PresentingOnlyChangedTilesKeepsTheScreenEqualToThePicture) {
     std::vector<std::uint32_t> want(std::size_t(area.w) * area.h);
     const Canvas& picture = screen;
     reference.scale(picture.pixels(), 160, want.data(), area.w, {0, 0, area.w, area.h});
+    const testing::Framebuffer shown = testing::framebuffer();
     for (int y = 0; y < 768; y += 3) {
       for (int x = frame % 3; x < 1024; x += 3) {
         const bool bar = y < area.y || y >= area.bottom();
         const std::uint32_t p = bar ? 0xFF000000u : want[std::size_t(y - area.y) * area.w + x];
         const Rgba expect(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
-        ASSERT_EQ(expect, window.shown_pixel(x, y)) << x << "," << y;
+        ASSERT_EQ(expect, shown.at(x, y)) << x << "," << y;
       }
     }
   }
@@ -176,17 +179,18 @@ TEST_F(WindowTest, ASharedCanvasLeavesForFullScreenAndComesBackWithItsPicture) {
   for (int y = 0; y < 48; ++y) {
     for (int x = 0; x < 64; ++x) ASSERT_EQ(picture.get(x, y), screen.get(x, y));
   }
-  EXPECT_EQ(picture.get(0, 0), window.shown_pixel(0, 0));
+  EXPECT_EQ(picture.get(0, 0), testing::framebuffer().at(0, 0));
   window.set_fullscreen(false);
   window.present(screen);
   EXPECT_FALSE(window.fullscreen());
   EXPECT_EQ((PixelSize{64, 48}), window.drawable_size());
   // Back at 1:1 the canvas draws into the (new) framebuffer again, with the same picture.
   EXPECT_NE(own, where());
+  const testing::Framebuffer shown = testing::framebuffer();
   for (int y = 0; y < 48; ++y) {
     for (int x = 0; x < 64; ++x) {
       ASSERT_EQ(picture.get(x, y), screen.get(x, y));
-      ASSERT_EQ(picture.get(x, y), window.shown_pixel(x, y));
+      ASSERT_EQ(picture.get(x, y), shown.at(x, y));
     }
   }
 }
@@ -206,7 +210,13 @@ TEST_F(WindowTest, TheRendererPathPresentsWithoutTheFramebuffer) {
   }
   EXPECT_EQ(own, static_cast<const Canvas&>(screen).pixels());
   EXPECT_EQ((IRect{0, 0, 128, 72}), window.picture_area());
-  EXPECT_EQ(Rgba(0, 0, 0, 0), window.shown_pixel(0, 0));
+  // The dummy driver's renderer draws in software into the window's framebuffer: the last
+  // picture is there, each pixel a 2 x 2 block.
+  const testing::Framebuffer shown = testing::framebuffer();
+  for (int y = 0; y < 72; y += 5) {
+    for (int x = 0; x < 128; x += 3)
+      ASSERT_EQ(screen.get(x / 2, y / 2), shown.at(x, y)) << x << "," << y;
+  }
 }
 
 TEST_F(WindowTest, NoInputMeansNoEvents) {

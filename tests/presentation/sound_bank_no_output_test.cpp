@@ -9,6 +9,7 @@
 #include "presentation/sound_bank.h"
 #include "presentation/synthesis.h"
 #include "support/headless.h"
+#include "support/sdl_probe.h"
 
 namespace vellicor {
 namespace {
@@ -31,14 +32,14 @@ TEST(SoundBankWithoutOutput, ASessionStartsSilentlyAndPlayingDoesNothing) {
     EXPECT_FALSE(slot->has_value());
     sounds.play(*slot);
   }
-  EXPECT_EQ(audio::playing(), 0);
+  EXPECT_EQ(testing::voices_playing(), 0);
 
   // The game runs on: a parry (which plays a sound) and a dozen frames change nothing here.
   run->game->controls = {{Action::parry, {keys::letter('k')}}};
   run->keyboard.keys.press(keys::letter('k'));
   for (int i = 0; i < 12; ++i) run->game->update();
   EXPECT_GT(run->game->player.parry_timer, 0);
-  EXPECT_EQ(audio::playing(), 0);
+  EXPECT_EQ(testing::voices_playing(), 0);
 }
 
 TEST(SoundBankWithoutOutput, EveryNewBankTriesAgainAndDrawsItsNoiseAsWithOutput) {

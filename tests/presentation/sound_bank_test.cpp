@@ -18,6 +18,7 @@
 #include "platform/audio.h"
 #include "core/random.h"
 #include "presentation/synthesis.h"
+#include "support/sdl_probe.h"
 
 namespace vellicor {
 namespace {
@@ -43,7 +44,7 @@ const SlotCase SLOTS[] = {
 // Waits (briefly, in real time) until the dummy device has played every voice out, so a test
 // starts from silence. Every sound of the game is under half a second.
 void drain() {
-  for (int spin = 0; spin < 400 && audio::playing() > 0; ++spin) {
+  for (int spin = 0; spin < 400 && testing::voices_playing() > 0; ++spin) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
@@ -205,18 +206,18 @@ TEST(SoundBank, PlaysOnlyWhenEnabledAndTheSlotIsFilled) {
   SoundBank bank(rng);
   ASSERT_TRUE(bank.enabled);
   drain();
-  ASSERT_EQ(audio::playing(), 0);
+  ASSERT_EQ(testing::voices_playing(), 0);
 
   bank.play(std::nullopt);  // an empty slot while enabled
-  EXPECT_EQ(audio::playing(), 0);
+  EXPECT_EQ(testing::voices_playing(), 0);
 
   bank.play(bank.clear);
   bank.play(bank.clear);  // the second playback overlaps the first
-  EXPECT_EQ(audio::playing(), 2);
+  EXPECT_EQ(testing::voices_playing(), 2);
 
   bank.enabled = false;
   bank.play(bank.parry);
-  EXPECT_EQ(audio::playing(), 2);
+  EXPECT_EQ(testing::voices_playing(), 2);
 }
 
 // The worst burst the game makes: a parry that throws back a whole boss ring during a focused
@@ -236,7 +237,7 @@ TEST(SoundBank, ABurstOfOverlappingSoundsFindsAVoiceForEveryRequest) {
     for (int i = 0; i < b.times; ++i) refused += !b.sound->play();
   }
   EXPECT_EQ(refused, 0);
-  EXPECT_EQ(audio::playing(), 31);
+  EXPECT_EQ(testing::voices_playing(), 31);
 }
 
 }  // namespace

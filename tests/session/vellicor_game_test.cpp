@@ -11,6 +11,7 @@
 
 #include "platform/audio.h"
 #include "support/headless.h"
+#include "support/sdl_probe.h"
 
 namespace vellicor {
 namespace {
@@ -363,20 +364,20 @@ TEST(VellicorGameSounds, ClearSoundsAtTheBossDeathAndAgainAtTheVictory72UpdatesL
     game.current_boss = boss;
   }};
   game.run_until([&] { return game.wave_index == 0; });
-  ASSERT_EQ(audio::playing(), 0);
+  ASSERT_EQ(testing::voices_playing(), 0);
 
   boss->alive = false;  // destroyed in this frame's step
   game.update();
   EXPECT_EQ(game.current_boss, nullptr);
-  EXPECT_EQ(audio::playing(), 1) << "the clear at the boss's death";
+  EXPECT_EQ(testing::voices_playing(), 1) << "the clear at the boss's death";
   for (int n = 2; n <= 72; ++n) {
     game.update();
     ASSERT_EQ(game.state, GameState::playing) << "update " << n;
   }
-  EXPECT_EQ(audio::playing(), 1);
+  EXPECT_EQ(testing::voices_playing(), 1);
   game.update();
   EXPECT_EQ(game.state, GameState::victory);
-  EXPECT_EQ(audio::playing(), 2) << "the clear again at the victory";
+  EXPECT_EQ(testing::voices_playing(), 2) << "the clear again at the victory";
 }
 
 }  // namespace

@@ -84,10 +84,6 @@ bool is_open() {
   return query_spec().has_value();
 }
 
-int playing() {
-  return is_open() ? Mix_Playing(-1) : 0;
-}
-
 void close() {
   if (!is_open()) return;
   Mix_HaltChannel(-1);

@@ -523,34 +523,4 @@ IRect Window::picture_area() const {
   return impl_->area;
 }
 
-Rgba Window::shown_pixel(int x, int y) const {
-  const Impl& m = *impl_;
-  SDL_Surface* s = m.surface;
-  if (m.renderer != nullptr || s == nullptr || x < 0 || y < 0 || x >= s->w || y >= s->h) {
-    return {0, 0, 0, 0};
-  }
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return {0, 0, 0, 0};
-  const Uint8* p = static_cast<const Uint8*>(s->pixels) +
-                   static_cast<std::ptrdiff_t>(y) * s->pitch + x * s->format->BytesPerPixel;
-  Uint32 value = 0;
-  switch (s->format->BytesPerPixel) {
-    case 1:
-      value = *p;
-      break;
-    case 2:
-      value = *reinterpret_cast<const Uint16*>(p);
-      break;
-    case 3:
-      value = Uint32(p[0]) | Uint32(p[1]) << 8 | Uint32(p[2]) << 16;
-      break;
-    default:
-      value = *reinterpret_cast<const Uint32*>(p);
-      break;
-  }
-  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  Uint8 r = 0, g = 0, b = 0, a = 0;
-  SDL_GetRGBA(value, s->format, &r, &g, &b, &a);
-  return {r, g, b, a};
-}
-
 }  // namespace vellicor
