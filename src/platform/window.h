@@ -53,7 +53,8 @@ class Window {
  public:
   // Opens the designed window of the picture's own size; usable() is false when that failed.
   Window(int width, int height, const std::string& caption);
-  // Opens a window for a picture_width x picture_height picture as `options` say.
+  // Opens a window for a picture_width x picture_height picture as `options` say. Under a window
+  // manager that frames it, the whole frame is fitted to the usable area, not only the window.
   Window(int picture_width, int picture_height, const std::string& caption,
          const WindowOptions& options);
   ~Window();
@@ -71,11 +72,13 @@ class Window {
   void share_framebuffer(Canvas& screen);
   // Shows the frame, scaled to the picture's place in the window. Only the tiles the frame
   // changed since the last present are sent where that is known (the window tracks the
-  // frame's changes from its first present on); the whole picture otherwise.
+  // frame's changes from its first present on); the whole picture otherwise, and after a
+  // present that did not reach the screen.
   void present(Canvas& frame);
 
   // Full screen on or off: the picture as large as the display holds it, centred, with black
-  // bars; off returns to the window's own size and place.
+  // bars; off returns to the window's own size, exactly where the window was before (wherever
+  // the player had moved it).
   void set_fullscreen(bool on);
   bool fullscreen() const;
   // The drawable's size in pixels (larger than the window's on HiDPI displays) and the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -216,6 +217,104 @@ TEST_F(WindowTest, TheRendererPathPresentsWithoutTheFramebuffer) {
   for (int y = 0; y < 72; y += 5) {
     for (int x = 0; x < 128; x += 3)
       ASSERT_EQ(screen.get(x / 2, y / 2), shown.at(x, y)) << x << "," << y;
+  }
+}
+
+TEST_F(WindowTest, LeavingFullScreenPutsTheWindowBackExactlyWhereItWas) {
+  struct Case {
+    const char* name;
+    int scale;
+    bool moved;   // the player dragged the window somewhere first
+    int toggles;  // round trips through full screen, with no events fetched in between
+  };
+  const Case cases[] = {
+      {"the designed window, where SDL put it", 0, false, 1},
+      {"the designed window, dragged", 0, true, 1},
+      {"dragged, many quick round trips", 0, true, 4},
+      {"a --scale 2 window, dragged", 2, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowOptions options;
+    options.scale = c.scale;
+    Window window(64, 36, "VELLICOR TRIAL", options);
+    ASSERT_TRUE(window.usable());
+    Canvas screen(64, 36);
+    window.present(screen);
+    if (c.moved) {
+      ASSERT_TRUE(testing::move_window(37, 11));
+    }
+    const std::optional<IRect> before = testing::window_place();
+    ASSERT_TRUE(before.has_value());
+    for (int i = 0; i < c.toggles; ++i) {
+      window.set_fullscreen(true);
+      window.present(screen);
+      window.set_fullscreen(false);
+      window.present(screen);
+    }
+    const std::optional<IRect> after = testing::window_place();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(*before, *after);
+  }
+}
+
+// Every pixel of the framebuffer against the picture scaled into its area, black bars around.
+void expect_framebuffer_shows(const Window& window, const Canvas& picture) {
+  const testing::Framebuffer shown = testing::framebuffer();
+  const IRect area = window.picture_area();
+  ASSERT_EQ((PixelSize{shown.width, shown.height}), window.drawable_size());
+  const PictureScaler reference(picture.width(), picture.height(), area.w, area.h,
+                                PictureScaler::Filter::bilinear);
+  std::vector<std::uint32_t> want(std::size_t(area.w) * area.h);
+  reference.scale(picture.pixels(), picture.width(), want.data(), area.w, {0, 0, area.w, area.h});
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const bool bar = x < area.x || y < area.y || x >= area.right() || y >= area.bottom();
+      const std::uint32_t p =
+          bar ? 0xFF000000u : want[std::size_t(y - area.y) * area.w + (x - area.x)];
+      const Rgba expect(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
+      ASSERT_EQ(expect, shown.at(x, y)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(WindowTest, AFrameThatFailedToReachTheScreenIsFollowedByAWholeOne) {
+  // The display refuses one frame's update: whatever it shows then is unknown (painted here in
+  // a colour the game never draws), and the next present must send every pixel again, the
+  // failed frame's changes, unchanged tiles and bars alike, not only its own changes.
+  struct Case {
+    const char* name;
+    WindowOptions options;
+    bool change_after;  // the next frame changes something itself, or nothing at all
+  };
+  WindowOptions twice;
+  twice.scale = 2;
+  WindowOptions covering;
+  covering.fullscreen = true;  // 1024 x 768: bars above and below a 16:9 picture
+  const Case cases[] = {
+      {"copied 1:1, then a change", WindowOptions{}, true},
+      {"copied 1:1, then nothing new", WindowOptions{}, false},
+      {"scaled 2x, then a change", twice, true},
+      {"full screen with bars, then nothing new", covering, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window window(64, 36, "VELLICOR TRIAL", c.options);
+    ASSERT_TRUE(window.usable());
+    Canvas screen(64, 36);  // its own pixels: copied into the framebuffer at every present
+    paint_gradient(screen, 0);
+    window.present(screen);
+    expect_framebuffer_shows(window, screen);
+    screen.fill_circle(20, 18, 6, Rgba(250, 40, 40));
+    {
+      testing::FailingUpdates failing;
+      ASSERT_TRUE(failing.active());
+      window.present(screen);
+    }
+    testing::paint_framebuffer(Rgb{255, 0, 255});
+    if (c.change_after) screen.set(60, 2, Rgba(40, 250, 40));
+    window.present(screen);
+    expect_framebuffer_shows(window, screen);
   }
 }
 

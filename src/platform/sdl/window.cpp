@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/audio.h"
 #include "draw/present_rects.h"
+#include "platform/audio.h"
 #include "platform/sdl/window_filter.h"
 
 namespace vellicor {
@@ -21,6 +21,9 @@ namespace {
 
 // The SDL window's data slot that leads from an event's window back to ours.
 constexpr const char* WINDOW_DATA = "vellicor.window";
+// The longest wait for a window manager to say how large its frame is, in milliseconds (openbox
+// takes under 10).
+constexpr int FRAME_WAIT_MS = 200;
 
 bool canvas_layout(const SDL_Surface* surface) {
   const Uint32 format = surface->format->format;
@@ -116,9 +119,10 @@ IRect usable_display_area() {
 struct Window::Impl {
   SDL_Window* window = nullptr;
   WindowOptions options;
-  PixelSize windowed;   // the window's own size, to return to from full screen
-  IRect place{};        // and its place (used when `centred` is false)
-  bool centred = true;  // placed by SDL in the middle of the display
+  PixelSize windowed;  // the window's own size, to return to from full screen
+  // Where the window's client area was (window coordinates) when it last went full screen, as
+  // the system reported it: wherever the player or the window manager had put it.
+  SDL_Point restore{};
   bool fullscreen = false;
   bool managed = true;        // a window manager acts on full-screen requests
   bool return_taken = false;  // Alt+Return went down: its release is ours too
@@ -153,6 +157,8 @@ struct Window::Impl {
 
   bool take(const SDL_Event& e);
   void set_fullscreen(bool on);
+  void remember_place();
+  void fit_frame(PixelSize picture, IRect usable, bool centred);
 
   // The canvas leaves the framebuffer (its memory is about to go) with its picture.
   void unshare() {
@@ -165,8 +171,9 @@ struct Window::Impl {
   void try_share();
   bool refresh_surface();
   void relayout(PixelSize frame);
-  void present_framebuffer(Canvas& frame);
-  void present_renderer(Canvas& frame);
+  // False when the frame did not reach the screen (then the next present sends everything).
+  bool present_framebuffer(Canvas& frame);
+  bool present_renderer(Canvas& frame);
   void scale_into_surface(const Canvas& frame, IRect dst);
 };
 
@@ -198,8 +205,20 @@ bool Window::Impl::take(const SDL_Event& e) {
   return false;
 }
 
+// Notes where the window is before it covers the display. Only a window that reads as our
+// ordinary one is noted: toggled quickly under a window manager, the system may still report
+// the full-screen place of the last switch (the manager has not restored the window yet), and
+// the place noted before that is still the true one.
+void Window::Impl::remember_place() {
+  PixelSize now;
+  SDL_GetWindowSize(window, &now.w, &now.h);
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0 || !(now == windowed)) return;
+  SDL_GetWindowPosition(window, &restore.x, &restore.y);
+}
+
 void Window::Impl::set_fullscreen(bool on) {
   if (window == nullptr || on == fullscreen) return;
+  if (on) remember_place();
   if (managed && SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     return;
   }
@@ -212,18 +231,66 @@ void Window::Impl::set_fullscreen(bool on) {
     SDL_SetWindowSize(window, b.w, b.h);
     SDL_RaiseWindow(window);
   } else if (!on) {
-    // The window's own size and place again. A window manager restores them itself (these are
-    // the values it restores); without one, and on some drivers, nothing else would.
+    // The window's own size and place again. A window manager restores them itself; without
+    // one, and on some drivers, nothing else would. The place is the one the system reported,
+    // never one worked out again: a window manager puts a new window's frame where the client
+    // area was asked for, so the centre worked out once more lands a title bar higher.
     SDL_SetWindowSize(window, windowed.w, windowed.h);
-    if (centred) {
-      SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    } else {
-      SDL_SetWindowPosition(window, place.x, place.y);
-    }
+    SDL_SetWindowPosition(window, restore.x, restore.y);
   }
   fullscreen = on;
   surface_stale = true;
   whole = true;
+}
+
+// The size of a window manager's frame is known only once it has framed the window; until now
+// the window was fitted by its client area, and the title bar and edges can hang off a small
+// display (8 to 20 rows of a 1280 x 720 window on a 1280 x 720 display under openbox). The whole
+// frame goes on the usable area: the window shrinks where the frame does not fit (a --scale
+// window keeps the size asked for), and moves where it would hang off an edge.
+void Window::Impl::fit_frame(PixelSize picture, IRect usable, bool centred) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  const auto framed = [&] {
+    return SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+           (top > 0 || left > 0 || bottom > 0 || right > 0);
+  };
+  // On X11 the manager names its frame's size in a property that SDL reads from the event
+  // stream, a few milliseconds after the window is mapped. Waited for here, before the first
+  // frame, and only while a window manager runs (a frameless one never names a size: bounded).
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;  // unknown
+  for (int waited = 0; managed && !framed() && waited < FRAME_WAIT_MS; waited += 5) {
+    SDL_PumpEvents();  // the events stay queued for the event pump
+    SDL_Delay(5);
+  }
+  if (!framed()) return;  // no frame
+  const PixelSize borders{left + right, top + bottom};
+  const auto frame_of = [&](PixelSize client) {
+    return PixelSize{client.w + borders.w, client.h + borders.h};
+  };
+  const auto inside = [&](IRect r) {
+    return r.x >= usable.x && r.y >= usable.y && r.right() <= usable.right() &&
+           r.bottom() <= usable.bottom();
+  };
+  PixelSize frame = frame_of(windowed);
+  if (centred && frame.w <= usable.w && frame.h <= usable.h) {
+    // Centred by its client area: managers differ in whether the frame goes around the place
+    // asked for or starts there. Where either way all of it is on the display, it stays.
+    const IRect asked = place_window(windowed, usable);
+    if (inside({asked.x - left, asked.y - top, frame.w, frame.h}) &&
+        inside({asked.x, asked.y, frame.w, frame.h})) {
+      return;
+    }
+  }
+  if (frame.w > usable.w || frame.h > usable.h) {
+    const PixelSize room{std::max(1, usable.w - borders.w), std::max(1, usable.h - borders.h)};
+    const PixelSize fitted = window_size(picture, room, options.scale);
+    if (fitted.w > 0 && fitted.h > 0) windowed = fitted;
+    frame = frame_of(windowed);
+    SDL_SetWindowSize(window, windowed.w, windowed.h);
+  }
+  // SDL places the client area and asks the manager for the frame around it.
+  const IRect at = place_window(frame, usable);
+  SDL_SetWindowPosition(window, at.x + left, at.y + top);
 }
 
 bool Window::Impl::refresh_surface() {
@@ -293,10 +360,10 @@ void Window::Impl::scale_into_surface(const Canvas& frame, IRect dst) {
                base + static_cast<std::ptrdiff_t>(area.y) * stride + area.x, stride, dst);
 }
 
-void Window::Impl::present_framebuffer(Canvas& frame) {
+bool Window::Impl::present_framebuffer(Canvas& frame) {
   const PixelSize fs{frame.width(), frame.height()};
-  if (fs.w <= 0 || fs.h <= 0) return;
-  if (!refresh_surface()) return;
+  if (fs.w <= 0 || fs.h <= 0) return true;  // nothing to show
+  if (!refresh_surface()) return false;
   if (!(fs == frame_size)) relayout(fs);
   if (&frame == sharer) try_share();
   const bool shared = sharing && &frame == sharer;
@@ -313,14 +380,14 @@ void Window::Impl::present_framebuffer(Canvas& frame) {
     changed = changed_rects(frame.change_marks(), frame.damage_cols(), frame.damage_rows(),
                             Canvas::DAMAGE_TILE, fs.w, fs.h,
                             PresentRects::REQUEST_COST_PIXELS / std::max(screen_per_picture, 0.01));
-    if (changed.empty()) return;  // the screen already shows this picture
+    if (changed.empty()) return true;  // the screen already shows this picture
   }
   const bool everything = whole || (changed.size() == 1 && changed[0] == all);
 
   if (!shared) {
-    if (!canvas_layout(surface) && staging_surface == nullptr) return;  // nothing to convert with
+    if (!canvas_layout(surface) && staging_surface == nullptr) return false;  // no converter
     const Canvas& picture = frame;  // the const view: writable pixels would count as a write
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     const bool bars =
         area.x > 0 || area.y > 0 || area.w < surface_size.w || area.h < surface_size.h;
     if (whole && bars) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -336,29 +403,32 @@ void Window::Impl::present_framebuffer(Canvas& frame) {
     update.clear();
     for (const IRect r : changed) update.push_back(to_sdl(r));
   }
-  // A failure here means the surface went stale between the two calls; the next frame asks for
-  // a new one.
-  if (everything) {
-    SDL_UpdateWindowSurface(window);
-  } else {
-    SDL_UpdateWindowSurfaceRects(window, update.data(), static_cast<int>(update.size()));
+  const int sent = everything
+                       ? SDL_UpdateWindowSurface(window)
+                       : SDL_UpdateWindowSurfaceRects(window, update.data(), int(update.size()));
+  if (sent != 0) {
+    // Most often the framebuffer went stale between the two calls (the window changed size):
+    // the next frame asks for a new one.
+    surface_stale = true;
+    return false;
   }
   whole = false;
+  return true;
 }
 
-void Window::Impl::present_renderer(Canvas& frame) {
+bool Window::Impl::present_renderer(Canvas& frame) {
   const PixelSize fs{frame.width(), frame.height()};
-  if (fs.w <= 0 || fs.h <= 0) return;
+  if (fs.w <= 0 || fs.h <= 0) return true;
   if (texture == nullptr || !(texture_size == fs)) {
     if (texture != nullptr) SDL_DestroyTexture(texture);
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 fs.w, fs.h);
     texture_size = fs;
     whole = true;
-    if (texture == nullptr) return;
+    if (texture == nullptr) return false;
   }
   PixelSize out;
-  if (SDL_GetRendererOutputSize(renderer, &out.w, &out.h) != 0) return;
+  if (SDL_GetRendererOutputSize(renderer, &out.w, &out.h) != 0) return false;
   if (!(out == surface_size)) whole = true;
   surface_size = out;
   area = picture_rect(fs, out);
@@ -370,12 +440,15 @@ void Window::Impl::present_renderer(Canvas& frame) {
   } else {
     changed = changed_rects(frame.change_marks(), frame.damage_cols(), frame.damage_rows(),
                             Canvas::DAMAGE_TILE, fs.w, fs.h);
-    if (changed.empty()) return;
+    if (changed.empty()) return true;
   }
   for (const IRect r : changed) {
     const SDL_Rect sr = to_sdl(r);
-    SDL_UpdateTexture(texture, &sr,
-                      picture.pixels() + static_cast<std::ptrdiff_t>(r.y) * fs.w + r.x, fs.w * 4);
+    if (SDL_UpdateTexture(texture, &sr,
+                          picture.pixels() + static_cast<std::ptrdiff_t>(r.y) * fs.w + r.x,
+                          fs.w * 4) != 0) {
+      return false;
+    }
   }
   // Whole-number scales stay sharp blocks; any other is filtered by the GPU.
   const bool blocks = area.w % fs.w == 0 && area.h % fs.h == 0 && area.w / fs.w == area.h / fs.h;
@@ -386,6 +459,7 @@ void Window::Impl::present_renderer(Canvas& frame) {
   SDL_RenderCopy(renderer, texture, nullptr, &dst);
   SDL_RenderPresent(renderer);
   whole = false;
+  return true;
 }
 
 namespace platform {
@@ -427,19 +501,22 @@ Window::Window(int picture_width, int picture_height, const std::string& caption
   if (m.windowed.w <= 0 || m.windowed.h <= 0) m.windowed = picture;
   // The designed window, where it fits, is placed by SDL as it always was; any other goes where
   // the whole of it is on the usable area.
-  m.centred = !known || m.windowed == picture;
-  if (known) m.place = place_window(m.windowed, usable);
+  const bool centred = !known || m.windowed == picture;
+  const IRect place = known ? place_window(m.windowed, usable) : IRect{};
   // Not resizable; full screen only on request. ALLOW_HIGHDPI: where the system has more pixels
   // than window coordinates (Wayland, macOS), the drawable is the real pixels. A window that
   // starts full screen is made hidden, switched, then shown: no flash of the ordinary window.
   const Uint32 flags =
       SDL_WINDOW_ALLOW_HIGHDPI | (options.fullscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-  const int x = m.centred ? int(SDL_WINDOWPOS_CENTERED) : m.place.x;
-  const int y = m.centred ? int(SDL_WINDOWPOS_CENTERED) : m.place.y;
+  const int x = centred ? int(SDL_WINDOWPOS_CENTERED) : place.x;
+  const int y = centred ? int(SDL_WINDOWPOS_CENTERED) : place.y;
   m.window = SDL_CreateWindow(caption.c_str(), x, y, m.windowed.w, m.windowed.h, flags);
   if (m.window == nullptr) return;
   SDL_SetWindowData(m.window, WINDOW_DATA, &m);
   m.managed = manager_takes_fullscreen(m.window);
+  // A shown window is mapped by now, and a window manager has framed it.
+  if (known && !options.fullscreen) m.fit_frame(picture, usable, centred);
+  SDL_GetWindowPosition(m.window, &m.restore.x, &m.restore.y);
   if (options.fullscreen) {
     m.set_fullscreen(true);
     SDL_ShowWindow(m.window);
@@ -499,11 +576,11 @@ void Window::present(Canvas& frame) {
     frame.track_changes();
     m.whole = true;
   }
-  if (m.renderer != nullptr) {
-    m.present_renderer(frame);
-  } else {
-    m.present_framebuffer(frame);
-  }
+  const bool shown =
+      m.renderer != nullptr ? m.present_renderer(frame) : m.present_framebuffer(frame);
+  // The marks are this frame's changes only: a frame that did not reach the screen leaves the
+  // screen behind by an unknown amount, and the next present sends everything.
+  if (!shown) m.whole = true;
   frame.clear_changes();
 }
 
