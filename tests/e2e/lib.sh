@@ -5,6 +5,7 @@
 #   source "$(dirname "$0")/lib.sh"
 #   e2e_init                        # temp dir, clean-up trap; call first
 #   e2e_start_xvfb                  # private X server; exports DISPLAY
+#   e2e_start_wm                    # openbox on it, for tests of the window's frame
 #   e2e_start_game "$VELLICOR"      # own copy of the executable in $E2E_GAME_DIR (profile.json
 #                                   # lands there); extra VAR=value arguments go to its environment,
 #                                   # arguments after "--" to its command line
@@ -25,14 +26,18 @@
 #   e2e_done                        # prints the verdict; exit status 0 only if nothing failed
 #
 # Inputs (environment): WM_CLOSE, the path of the wm_close helper (CMake passes it);
-# E2E_ARTIFACTS, where screenshots are kept (default: inside the temp dir, removed at exit).
+# E2E_ARTIFACTS, where screenshots are kept (default: inside the temp dir, removed at exit);
+# E2E_DISPLAYS, the X display numbers the private servers may take, as FIRST-LAST (default
+# 100-899: keep suites that share a machine in ranges of their own).
 # Failures are counted, not fatal: a test goes on after one and e2e_done reports them all, so
 # test scripts use `set -uo pipefail` (no -e) and end with `e2e_done`.
-# Tools: Xvfb, xdotool, ImageMagick (import, convert), the wm_close helper.
+# Tools: Xvfb, xdotool, ImageMagick (import, convert), the wm_close helper; xwininfo, xprop and
+# openbox for the tests under a window manager.
 
 E2E_FAILURES=0
 E2E_TMP=""
 E2E_XVFB_PID=""
+E2E_WM_PID=""
 E2E_GAME_PID=""
 E2E_GAME_DIR=""
 E2E_WID=""
@@ -70,6 +75,10 @@ e2e_cleanup() {
     kill "$E2E_GAME_PID" 2>/dev/null
     wait "$E2E_GAME_PID" 2>/dev/null
   fi
+  if [[ -n "$E2E_WM_PID" ]] && kill -0 "$E2E_WM_PID" 2>/dev/null; then
+    kill "$E2E_WM_PID" 2>/dev/null
+    wait "$E2E_WM_PID" 2>/dev/null
+  fi
   if [[ -n "$E2E_XVFB_PID" ]] && kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
     kill "$E2E_XVFB_PID" 2>/dev/null
     wait "$E2E_XVFB_PID" 2>/dev/null
@@ -90,13 +99,25 @@ e2e_init() {
   done
 }
 
-# Starts a private Xvfb on a free display (numbers from the shell's PID, so tests running in
-# parallel do not collide) and waits for its socket. Exports DISPLAY. Screen size E2E_XVFB_SIZE,
-# default 1280x720; colour depth E2E_XVFB_DEPTH, default 24 (16 gives the game a 16-bit window
-# framebuffer). Xvfb runs no window manager.
+# Starts a private Xvfb on a free display of the range E2E_DISPLAYS (the first number tried
+# from the shell's PID and a random draw, so tests running in parallel seldom collide; a lost
+# race moves on to the next number) and waits for its socket. Exports DISPLAY. Screen size
+# E2E_XVFB_SIZE, default 1280x720; colour depth E2E_XVFB_DEPTH, default 24 (16 gives the game a
+# 16-bit window framebuffer). Xvfb runs no window manager (e2e_start_wm adds one).
 e2e_start_xvfb() {
-  local n=$((100 + $$ % 800)) tries
-  for ((tries = 0; tries < 200; tries++)); do
+  local first=100 last=899
+  if [[ -n "${E2E_DISPLAYS:-}" ]]; then
+    if [[ "$E2E_DISPLAYS" =~ ^([0-9]+)-([0-9]+)$ ]] && ((BASH_REMATCH[1] <= BASH_REMATCH[2])); then
+      first=$((10#${BASH_REMATCH[1]}))
+      last=$((10#${BASH_REMATCH[2]}))
+    else
+      e2e_fail "E2E_DISPLAYS must be FIRST-LAST, X display numbers (got '$E2E_DISPLAYS')"
+      return 1
+    fi
+  fi
+  local span=$((last - first + 1))
+  local n=$((first + ($$ + RANDOM) % span)) tries
+  for ((tries = 0; tries < span && tries < 200; tries++)); do
     if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
       Xvfb ":$n" -screen 0 "${E2E_XVFB_SIZE:-1280x720}x${E2E_XVFB_DEPTH:-24}" -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
       E2E_XVFB_PID=$!
@@ -114,14 +135,40 @@ e2e_start_xvfb() {
       wait "$E2E_XVFB_PID" 2>/dev/null
       E2E_XVFB_PID=""
     fi
-    n=$((100 + (n - 100 + 1) % 800))
+    n=$((first + (n - first + 1) % span))
   done
-  e2e_fail "could not start Xvfb"
+  e2e_fail "could not start Xvfb on a free display of $first-$last"
   return 1
 }
 
-# Stops the Xvfb this library started (to start another, of another size).
+# Starts openbox on the private display and waits until it manages windows (it names its check
+# window on the root window). Its configuration is openbox's own default, whatever the user's.
+e2e_start_wm() {
+  command -v openbox >/dev/null || { e2e_fail "missing tool: openbox"; return 1; }
+  mkdir -p "$E2E_TMP/xdg"
+  XDG_CONFIG_HOME="$E2E_TMP/xdg" openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_WM_PID=$!
+  local waited
+  for ((waited = 0; waited < 100; waited++)); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+      e2e_log "openbox on $DISPLAY (pid $E2E_WM_PID)"
+      return 0
+    fi
+    kill -0 "$E2E_WM_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  e2e_fail "openbox did not start: $(tail -n 3 "$E2E_TMP/openbox.log")"
+  return 1
+}
+
+# Stops the Xvfb this library started (to start another, of another size), and its window
+# manager.
 e2e_stop_xvfb() {
+  if [[ -n "$E2E_WM_PID" ]]; then
+    kill "$E2E_WM_PID" 2>/dev/null
+    wait "$E2E_WM_PID" 2>/dev/null
+  fi
+  E2E_WM_PID=""
   if [[ -n "$E2E_XVFB_PID" ]]; then
     kill "$E2E_XVFB_PID" 2>/dev/null
     wait "$E2E_XVFB_PID" 2>/dev/null
@@ -192,11 +239,47 @@ e2e_window_size() {
   echo "$WIDTH $HEIGHT"
 }
 
-# Prints "X Y WIDTH HEIGHT" of E2E_WID (its place on the screen; Xvfb has no decorations).
+# Prints "X Y WIDTH HEIGHT" of E2E_WID (its place on the screen; Xvfb has no decorations, and
+# under a window manager xdotool counts the frame's offset twice: see e2e_client_geometry).
 e2e_window_geometry() {
   local X="" Y="" WIDTH="" HEIGHT=""
   eval "$(xdotool getwindowgeometry --shell "$E2E_WID" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# Prints "X Y WIDTH HEIGHT" of E2E_WID's client area on the screen, framed or not.
+e2e_client_geometry() {
+  xwininfo -id "$E2E_WID" 2>/dev/null | awk '
+    /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+    /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+    END { print x, y, w, h }'
+}
+
+# Prints "LEFT RIGHT TOP BOTTOM", the window manager's frame around E2E_WID; nothing when it has
+# not said (no window manager, or not framed yet).
+e2e_frame_extents() {
+  xprop -id "$E2E_WID" _NET_FRAME_EXTENTS 2>/dev/null |
+    sed -n 's/.* = \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p'
+}
+
+# e2e_wait_client_geometry "X Y W H" [TIMEOUT_S]: until the client area is there (default 3 s);
+# prints the last geometry seen; false on timeout.
+e2e_wait_client_geometry() {
+  local want=$1 timeout=${2:-3} got start now
+  start=$(date +%s%N)
+  while :; do
+    got=$(e2e_client_geometry)
+    if [[ "$got" == "$want" ]]; then
+      echo "$got"
+      return 0
+    fi
+    now=$(date +%s%N)
+    if ((now - start > timeout * 1000000000)); then
+      echo "$got"
+      return 1
+    fi
+    sleep 0.05
+  done
 }
 
 # e2e_key KEYSYM...: presses and releases each key in turn, sent to the game's window.

@@ -34,22 +34,25 @@ SDL_Rect to_sdl(IRect r) {
   return {r.x, r.y, r.w, r.h};
 }
 
-// Whether a window manager will act on a full-screen request for this window. SDL's desktop
-// full screen on X11 only asks the window manager (_NET_WM_STATE); with none running (Xvfb, a
-// bare X server, some kiosks) nothing happens, yet SDL then believes the window covers the
-// display and hands out a framebuffer of the display's size for a window that kept its own.
-// Every other system takes full screen itself.
-bool manager_takes_fullscreen(SDL_Window* window) {
+// Who makes the window cover the display. SDL's desktop full screen on X11 only asks the window
+// manager (_NET_WM_STATE); with none running (Xvfb, a bare X server, some kiosks) nothing
+// happens, yet SDL then believes the window covers the display and hands out a framebuffer of
+// the display's size for a window that kept its own: there the window does it itself. A window
+// manager also puts the window back afterwards, where it was; every other system takes full
+// screen through SDL.
+enum class FullScreenBy { system, window_manager, window_itself };
+
+FullScreenBy who_takes_full_screen(SDL_Window* window) {
 #if defined(VELLICOR_X11) && defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return true;
+    return FullScreenBy::system;
   }
   Display* display = info.info.x11.display;
   // An EWMH window manager names its check window on the root window.
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == None) return false;
+  if (check == None) return FullScreenBy::window_itself;
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -58,10 +61,10 @@ bool manager_takes_fullscreen(SDL_Window* window) {
                                      XA_WINDOW, &type, &format, &count, &after, &data);
   const bool present = got == Success && type == XA_WINDOW && count == 1;
   if (data != nullptr) XFree(data);
-  return present;
+  return present ? FullScreenBy::window_manager : FullScreenBy::window_itself;
 #else
   (void)window;
-  return true;
+  return FullScreenBy::system;
 #endif
 }
 
@@ -124,7 +127,7 @@ struct Window::Impl {
   // the system reported it: wherever the player or the window manager had put it.
   SDL_Point restore{};
   bool fullscreen = false;
-  bool managed = true;        // a window manager acts on full-screen requests
+  FullScreenBy full_screen_by = FullScreenBy::system;
   bool return_taken = false;  // Alt+Return went down: its release is ours too
 
   // The framebuffer path.
@@ -219,10 +222,11 @@ void Window::Impl::remember_place() {
 void Window::Impl::set_fullscreen(bool on) {
   if (window == nullptr || on == fullscreen) return;
   if (on) remember_place();
-  if (managed && SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+  const bool by_sdl = full_screen_by != FullScreenBy::window_itself;
+  if (by_sdl && SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     return;
   }
-  if (on && !managed) {
+  if (on && !by_sdl) {
     // Nobody would act on the request: the window covers the display by itself (there are no
     // decorations to hide without a window manager).
     SDL_Rect b{};
@@ -230,11 +234,11 @@ void Window::Impl::set_fullscreen(bool on) {
     SDL_SetWindowPosition(window, b.x, b.y);
     SDL_SetWindowSize(window, b.w, b.h);
     SDL_RaiseWindow(window);
-  } else if (!on) {
-    // The window's own size and place again. A window manager restores them itself; without
-    // one, and on some drivers, nothing else would. The place is the one the system reported,
-    // never one worked out again: a window manager puts a new window's frame where the client
-    // area was asked for, so the centre worked out once more lands a title bar higher.
+  } else if (!on && full_screen_by != FullScreenBy::window_manager) {
+    // The window's own size and place again, where the system reported it before (never a
+    // centre worked out again). A window manager restores its frame itself and must be left to
+    // it: a move asked for now lands by the frame SDL knew last, the full screen's none, while
+    // the manager puts its title bar back (each quick round trip crept 20 rows).
     SDL_SetWindowSize(window, windowed.w, windowed.h);
     SDL_SetWindowPosition(window, restore.x, restore.y);
   }
@@ -258,7 +262,8 @@ void Window::Impl::fit_frame(PixelSize picture, IRect usable, bool centred) {
   // stream, a few milliseconds after the window is mapped. Waited for here, before the first
   // frame, and only while a window manager runs (a frameless one never names a size: bounded).
   if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;  // unknown
-  for (int waited = 0; managed && !framed() && waited < FRAME_WAIT_MS; waited += 5) {
+  const bool manager = full_screen_by == FullScreenBy::window_manager;
+  for (int waited = 0; manager && !framed() && waited < FRAME_WAIT_MS; waited += 5) {
     SDL_PumpEvents();  // the events stay queued for the event pump
     SDL_Delay(5);
   }
@@ -513,7 +518,7 @@ Window::Window(int picture_width, int picture_height, const std::string& caption
   m.window = SDL_CreateWindow(caption.c_str(), x, y, m.windowed.w, m.windowed.h, flags);
   if (m.window == nullptr) return;
   SDL_SetWindowData(m.window, WINDOW_DATA, &m);
-  m.managed = manager_takes_fullscreen(m.window);
+  m.full_screen_by = who_takes_full_screen(m.window);
   // A shown window is mapped by now, and a window manager has framed it.
   if (known && !options.fullscreen) m.fit_frame(picture, usable, centred);
   SDL_GetWindowPosition(m.window, &m.restore.x, &m.restore.y);
