@@ -15,14 +15,21 @@ e2e_find_window || { e2e_done; exit 1; }
 e2e_settle 0.3
 
 # --- title: the veil (8,10,22,128) over the backdrop; the prompt blinks 28 frames on, 28 off ---
-shown=0 hidden=0
-for i in 0 1 2 3 4 5 6 7; do
+# Screenshots until both phases have been seen. A screenshot takes about as long as a phase
+# (0.47 s), longer on a loaded machine: at fixed steps the samples can fall in step with the
+# blink and see one phase only. A random pause of up to a whole blink (0.93 s) between them
+# makes each sample's phase a coin toss; the 20 s limit is reached only if a dozen or more in a
+# row agree.
+shown=0 hidden=0 i=0
+start=$(date +%s%N)
+while ((shown == 0 || hidden == 0)) && (($(date +%s%N) - start < 20000000000)); do
   png=$(e2e_screenshot "title_$i")
   if (($(e2e_count_colour "$png" 600x56+340+596 FAE8A0) > 0)); then shown=$((shown + 1)); else hidden=$((hidden + 1)); fi
-  sleep 0.12
+  i=$((i + 1))
+  sleep "0.$(printf '%03d' $((RANDOM % 933)))"
 done
-e2e_expect_ne 0 "$shown" "title screenshots with the prompt"
-e2e_expect_ne 0 "$hidden" "title screenshots without the prompt"
+e2e_expect_ne 0 "$shown" "title screenshots with the prompt (of $i)"
+e2e_expect_ne 0 "$hidden" "title screenshots without the prompt (of $i)"
 title="$E2E_ARTIFACTS/title_0.png"
 e2e_expect_eq "9 12 23" "$(e2e_pixel "$title" 100 400)" "title: side area (10,14,24) veiled"
 e2e_expect_eq "8 11 24" "$(e2e_pixel "$title" 640 10)" "title: band (8,12,26) veiled"
