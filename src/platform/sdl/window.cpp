@@ -209,9 +209,8 @@ bool Window::Impl::take(const SDL_Event& e) {
 }
 
 // Notes where the window is before it covers the display. Only a window that reads as our
-// ordinary one is noted: toggled quickly under a window manager, the system may still report
-// the full-screen place of the last switch (the manager has not restored the window yet), and
-// the place noted before that is still the true one.
+// ordinary one is noted: one still on its way back from the last full screen (the system may
+// lag behind a quick round trip) keeps the place noted before, which is still the true one.
 void Window::Impl::remember_place() {
   PixelSize now;
   SDL_GetWindowSize(window, &now.w, &now.h);
@@ -249,7 +248,7 @@ void Window::Impl::set_fullscreen(bool on) {
 
 // The size of a window manager's frame is known only once it has framed the window; until now
 // the window was fitted by its client area, and the title bar and edges can hang off a small
-// display (8 to 20 rows of a 1280 x 720 window on a 1280 x 720 display under openbox). The whole
+// display (21 rows of the designed window on a 1280 x 720 display under openbox). The whole
 // frame goes on the usable area: the window shrinks where the frame does not fit (a --scale
 // window keeps the size asked for), and moves where it would hang off an edge.
 void Window::Impl::fit_frame(PixelSize picture, IRect usable, bool centred) {
