@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/audio.h"
 #include "core/random.h"
+#include "platform/audio.h"
 #include "presentation/synthesis.h"
 #include "support/sdl_probe.h"
 
