@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, playing and testing VELLICOR needs.
+# Installs the Debian packages VELLICOR needs that are missing.
+#   install-deps.sh            what building and playing need (./play.sh)
+#   install-deps.sh --tests    that, and what the tests, benchmarks and package checks add
+#                              (./test.sh): compilers for the sanitizers and fuzzers, GoogleTest,
+#                              Google Benchmark, the X tools of the end-to-end tests, the checkers
+#                              of the installed files
+#   install-deps.sh [--tests] --list   prints the packages of that set, one a line; installs nothing
 # Idempotent: when everything is present it does nothing (no apt-get update, no root needed).
 set -euo pipefail
 
-PACKAGES=(
-  # build
+PLAY_PACKAGES=(
   g++ cmake make pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev nlohmann-json3-dev
   fonts-dejavu-core
+)
+
+TEST_PACKAGES=(
   # packaging: PNG icons from the SVG (optional for a build), the .deb's Depends (dpkg-shlibdeps)
   librsvg2-bin dpkg-dev
   # tests and benchmarks
@@ -18,9 +26,31 @@ PACKAGES=(
   openbox
   libx11-dev libxtst-dev libxdamage-dev
   python3
-  # checks of the installed files: the .desktop entry, the AppStream metainfo, the man page
-  desktop-file-utils appstream man-db
+  # checks of the installed files: the .desktop entry, the AppStream metainfo, the man page,
+  # the .deb as a whole
+  desktop-file-utils appstream man-db lintian
 )
+
+tests=0
+list=0
+for arg in "$@"; do
+  case $arg in
+    --tests) tests=1 ;;
+    --list) list=1 ;;
+    *)
+      echo "install-deps: unknown option $arg (known: --tests, --list)" >&2
+      exit 2
+      ;;
+  esac
+done
+
+PACKAGES=("${PLAY_PACKAGES[@]}")
+((tests)) && PACKAGES+=("${TEST_PACKAGES[@]}")
+
+if ((list)); then
+  printf '%s\n' "${PACKAGES[@]}"
+  exit 0
+fi
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
