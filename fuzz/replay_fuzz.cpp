@@ -38,7 +38,6 @@ void check(std::string_view bytes) {
     fail("input does not cover the updates");
   }
   if (r.checkpoints.size() != r.updates / r.checkpoint_interval) fail("checkpoints off");
-  if (!r.input_at(r.updates - 1) || r.input_at(r.updates)) fail("input_at off the end");
   if (encode_replay(r) != bytes) fail("accepted bytes are not the writer's form");
 }
 

@@ -91,22 +91,23 @@ class Reader {
     at_ += n;
     return true;
   }
+  enum class Varint { ok, cut_short, not_shortest, too_large };
   // The shortest LEB128 form of a 32-bit value only, so every accepted file has exactly one
   // encoding.
-  bool varint(std::uint32_t& v) {
+  Varint varint(std::uint32_t& v) {
     std::uint64_t acc = 0;
     for (int shift = 0; shift < 35; shift += 7) {
       std::uint8_t b = 0;
-      if (!u8(b)) return false;
+      if (!u8(b)) return Varint::cut_short;
       acc |= static_cast<std::uint64_t>(b & 0x7F) << shift;
       if ((b & 0x80) == 0) {
-        if (b == 0 && shift > 0) return false;  // a zero top byte: not the shortest form
-        if (acc > 0xFFFFFFFFu) return false;
+        if (b == 0 && shift > 0) return Varint::not_shortest;  // a zero top byte
+        if (acc > 0xFFFFFFFFu) return Varint::too_large;
         v = static_cast<std::uint32_t>(acc);
-        return true;
+        return Varint::ok;
       }
     }
-    return false;
+    return Varint::too_large;  // a fifth byte that still says "more"
   }
 
  private:
@@ -136,25 +137,12 @@ bool printable(const std::string& s) {
 
 }  // namespace
 
-const char* run_result_name(RunResult result) {
-  return result == RunResult::victory ? "victory" : "gameover";
-}
-
 void Replay::push_input(ReplayInput input) {
   if (!runs.empty() && runs.back().input == input && runs.back().length < 0xFFFFFFFFu) {
     runs.back().length += 1;
   } else {
     runs.push_back({input, 1});
   }
-}
-
-std::optional<ReplayInput> Replay::input_at(std::uint32_t index) const {
-  std::uint64_t start = 0;
-  for (const InputRun& run : runs) {
-    if (index < start + run.length) return run.input;
-    start += run.length;
-  }
-  return std::nullopt;
 }
 
 std::uint32_t crc32(std::string_view bytes) {
@@ -274,7 +262,17 @@ ReplayReadResult decode_replay(std::string_view bytes) {
   std::uint64_t covered = 0;
   for (std::size_t i = 0; i < replay.runs.size(); ++i) {
     InputRun& run = replay.runs[i];
-    if (!r.little(run.input) || !r.varint(run.length)) return refuse("damaged: input cut short");
+    if (!r.little(run.input)) return refuse("damaged: input cut short");
+    switch (r.varint(run.length)) {
+      case Reader::Varint::ok:
+        break;
+      case Reader::Varint::cut_short:
+        return refuse("damaged: input cut short");
+      case Reader::Varint::not_shortest:
+        return refuse("damaged: run length not in its shortest form");
+      case Reader::Varint::too_large:
+        return refuse("damaged: run length beyond 32 bits");
+    }
     if (run.length == 0) return refuse("damaged: empty input run");
     if (i > 0 && replay.runs[i - 1].input == run.input)
       return refuse("damaged: input runs not packed");

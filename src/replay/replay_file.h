@@ -43,7 +43,6 @@ struct InputRun {
 };
 
 enum class RunResult : std::uint8_t { gameover = 1, victory = 2 };
-const char* run_result_name(RunResult result);  // "gameover" or "victory"
 
 // The 32 bits of a 64-bit state fingerprint that a checkpoint keeps.
 inline std::uint32_t checkpoint_of(std::uint64_t hash) {
@@ -65,8 +64,6 @@ struct Replay {
 
   // Appends one update's input, extending the last run when it is the same.
   void push_input(ReplayInput input);
-  // The input of update `index` (0-based), by walking the runs; for tests and tools.
-  std::optional<ReplayInput> input_at(std::uint32_t index) const;
 };
 
 // The whole file's bytes (version REPLAY_FORMAT_VERSION), checksum included. The replay must be

@@ -43,6 +43,11 @@ ReplayRun::ReplayRun(const Replay& replay, const ReplaySessionMaker& make)
   rng_.set_state(replay.start);
 }
 
+std::string ReplayRun::last_match() const {
+  if (matched_at_ > 0) return " (it matched at update " + std::to_string(matched_at_) + ")";
+  return " (no checkpoint before it)";
+}
+
 void ReplayRun::differ(const std::string& detail) {
   if (differs_by_) return;  // the first difference is the one worth reporting
   differs_by_ = updates_;
@@ -65,8 +70,7 @@ void ReplayRun::step() {
       if (!differs_by_) matched_at_ = updates_;
     } else {
       differ("the state differs by update " + std::to_string(updates_) +
-             (matched_at_ > 0 ? " (it matched at update " + std::to_string(matched_at_) + ")"
-                              : " (the first checkpoint)"));
+             (matched_at_ > 0 ? last_match() : " (the first checkpoint)"));
     }
     ++next_checkpoint_;
   }
@@ -83,9 +87,9 @@ void ReplayRun::step() {
   if (!ended) {
     differ("the run goes on past update " + std::to_string(updates_) + ", where the record ends");
   } else if (game.state != state_of(replay_.result) || game.score != replay_.score) {
-    differ("the end differs");
+    differ("the end differs at update " + std::to_string(updates_) + last_match());
   } else if (session_state_hash(game) != replay_.final_hash) {
-    differ("the final state differs");
+    differ("the final state differs at update " + std::to_string(updates_) + last_match());
   }
 }
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "input/action_frame.h"
 #include "core/random.h"
+#include "input/action_frame.h"
 #include "replay/replay_file.h"
 #include "session/vellicor_game.h"
 
@@ -67,6 +67,8 @@ class ReplayRun {
 
  private:
   void differ(const std::string& detail);
+  // " (it matched at update N)": the last checkpoint that matched, for a difference found after it.
+  std::string last_match() const;
 
   const Replay& replay_;
   Random rng_;

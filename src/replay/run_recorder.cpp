@@ -32,7 +32,7 @@ std::optional<Replay> RunRecorder::after_update(const VellicorGame& game) {
     run.checkpoints.push_back(checkpoint_of(session_state_hash(game)));
   }
   if (game.state == GameState::playing) {
-    if (run.updates >= REPLAY_MAX_UPDATES) {
+    if (run.updates >= max_updates_) {
       open_.reset();
       given_up_ = true;
     }

@@ -12,6 +12,7 @@
 #include "app/replay_commands.h"
 #include "replay/replay_run.h"
 #include "replay/replay_store.h"
+#include "replay/run_recorder.h"
 #include "replays/scenarios.h"
 #include "session/state_hash.h"
 #include "support/autoplay.h"
@@ -118,12 +119,42 @@ TEST(Recording, AResetInPlaceStartsANewRecordThatVerifiesFromAFreshSession) {
   EXPECT_NE(first.start, second.start);
   // The second run began after the update that reset the session (shoot held, the pilot
   // shooting on from there).
-  EXPECT_NE(second.input_at(0).value_or(0) & (1u << static_cast<int>(Action::shoot)), 0u);
-  EXPECT_EQ(first.input_at(first.updates - 1), 0);  // the first run ended with nothing held
+  ASSERT_FALSE(second.runs.empty() || first.runs.empty());
+  EXPECT_NE(second.runs.front().input & (1u << static_cast<int>(Action::shoot)), 0u);
+  EXPECT_EQ(first.runs.back().input, 0);  // the first run ended with nothing held
   for (const Replay* r : {&first, &second}) {
     const ReplayCheck check = reverify(*r);
     EXPECT_TRUE(check.matches) << check.detail;
   }
+}
+
+// The bound on a run's length: the run past it is played on and leaves nothing, and the next run
+// (here after a reset in place) is recorded again from its first update.
+TEST(Recording, AfterARunGivenUpForLengthTheNextRunIsRecordedAgain) {
+  constexpr std::uint32_t BOUND = 100;
+  testing::HeadlessSession h;
+  RunRecorder recorder("test", BOUND);
+  // `updates` updates of the session; the last one ends the run (as a game over would).
+  auto play = [&](int updates) {
+    std::optional<Replay> end;
+    for (int i = 1; i <= updates; ++i) {
+      recorder.before_update(*h.game, h.rng);
+      h.game->update();
+      if (i == updates) h.game->state = GameState::gameover;
+      end = recorder.after_update(*h.game);
+      if (i < updates) {
+        EXPECT_FALSE(end) << "update " << i;
+      }
+    }
+    return end;
+  };
+  EXPECT_FALSE(play(BOUND + 50));  // given up at the bound, played to its end
+  EXPECT_FALSE(recorder.recording());
+  h.game->reset();
+  const std::optional<Replay> next = play(BOUND - 40);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->updates, BOUND - 40);
+  EXPECT_EQ(next->result, RunResult::gameover);
 }
 
 TEST(Recording, AReplaysFolderThatCannotBeWrittenCostsOnlyTheReplay) {
@@ -168,6 +199,23 @@ TEST(Recording, AChangedRecordIsCaughtWhereItPartsFromTheRun) {
   EXPECT_EQ(w.matched_at, k * REPLAY_CHECKPOINT_INTERVAL);
   EXPECT_EQ(w.detail, "the state differs by update " + std::to_string((k + 1) * 60) +
                           " (it matched at update " + std::to_string(k * 60) + ")");
+
+  // A final state that differs when every checkpoint matched: found at the last update, with the
+  // last checkpoint that matched, so the search starts in the right second.
+  Replay end_hash = good;
+  end_hash.final_hash ^= 1;
+  const ReplayCheck e = reverify(end_hash);
+  const std::uint32_t last_checkpoint =
+      good.updates / REPLAY_CHECKPOINT_INTERVAL * REPLAY_CHECKPOINT_INTERVAL;
+  EXPECT_EQ(e.differs_by, good.updates);
+  EXPECT_EQ(e.matched_at, last_checkpoint);
+  EXPECT_EQ(e.detail, "the final state differs at update " + std::to_string(good.updates) +
+                          " (it matched at update " + std::to_string(last_checkpoint) + ")");
+  Replay end_score = good;
+  end_score.score += 1;
+  EXPECT_EQ(reverify(end_score).detail,
+            "the end differs at update " + std::to_string(good.updates) +
+                " (it matched at update " + std::to_string(last_checkpoint) + ")");
 
   // A recorded press that the held bits cannot give.
   Replay pressed = good;

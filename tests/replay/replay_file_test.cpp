@@ -76,9 +76,7 @@ TEST(ReplayFile, ReadsBackWhatItWroteAndWritesItAgainByteForByte) {
   ASSERT_TRUE(back.replay) << back.error;
   expect_same(*back.replay, r);
   EXPECT_EQ(encode_replay(*back.replay), bytes);
-  EXPECT_EQ(back.replay->input_at(50), 0x2030);
-  EXPECT_EQ(back.replay->input_at(129), 0x0011);
-  EXPECT_FALSE(back.replay->input_at(130));
+  EXPECT_EQ(back.replay->runs, (std::vector<InputRun>{{0x0010, 50}, {0x2030, 1}, {0x0011, 79}}));
   // 130 updates packed into three runs: the header and 3 x 3 bytes of input.
   EXPECT_EQ(bytes.size(), RUNS_AT + 3 * 3 + 4);
 }
@@ -117,6 +115,14 @@ TEST(ReplayFile, RefusesDamagedForeignNewerAndHostileFilesWithAReason) {
   short_input.runs.back().length -= 1;
   Replay wrong_checkpoints = sample();
   wrong_checkpoints.checkpoints.push_back(5);
+  // The first run's length (50, one byte) written in two, or as five bytes with bits past 32:
+  // the rest of the file and its size and checksum as they should be.
+  auto length_written_as = [&](std::string form) {
+    std::string b = good;
+    b.replace(RUNS_AT + 2, 1, form);
+    put_u32(b, 12, static_cast<std::uint32_t>(b.size()));
+    return resealed(b);
+  };
   struct Case {
     const char* what;
     std::string bytes;
@@ -147,6 +153,10 @@ TEST(ReplayFile, RefusesDamagedForeignNewerAndHostileFilesWithAReason) {
       {"run count of four billion", resealed(with_u32(RUN_COUNT_AT, 0xFFFFFFFFu)),
        "damaged: input run count"},
       {"overlong length", resealed(edited(RUNS_AT + 2, "\xB2\x00")), "damaged:"},
+      {"length not in shortest form", length_written_as(std::string("\xB2\x00", 2)),
+       "damaged: run length not in its shortest form"},
+      {"length past 32 bits", length_written_as("\xB2\x80\x80\x80\x10"),
+       "damaged: run length beyond 32 bits"},
       {"unpacked runs", encode_replay(unpacked), "damaged: input runs not packed"},
       {"input short of the updates", encode_replay(short_input), "damaged: less input"},
       {"checkpoints wrong", encode_replay(wrong_checkpoints), "damaged: checkpoint count"},
@@ -192,6 +202,9 @@ TEST(ReplayFile, ReadsOnlyRegularFilesOfBoundedSizeWithoutBlocking) {
   fs::resize_file(huge, REPLAY_MAX_FILE_BYTES + 1);  // sparse: no disk is filled
   EXPECT_EQ(read_replay_file(huge).error.find("more than a replay can hold") != std::string::npos,
             true);
+  // The kernel's files say 0 bytes and give more: a file that grows while it is read is refused,
+  // never decoded from a prefix or read without bound.
+  EXPECT_EQ(read_replay_file("/proc/self/status").error, "changed while it was read");
 }
 
 }  // namespace
