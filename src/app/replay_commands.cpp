@@ -13,6 +13,7 @@
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "replay/replay_run.h"
+#include "session/hud.h"
 
 namespace vellicor {
 
@@ -22,6 +23,17 @@ constexpr Rgb TAG_COLOR{255, 196, 110};
 // In the right-hand panel, below the score lines, where nothing else is drawn.
 constexpr int TAG_X = 946;
 constexpr int TAG_Y = 652;
+
+class WatchedSession final : public SessionGame {
+ public:
+  using SessionGame::SessionGame;
+  // The session's own keys do nothing while a replay plays: shoot neither retries nor returns.
+  void revise_hud(HudTexts& t) const override {
+    for (std::size_t i = 0; i < t.control_lines.size(); ++i)
+      t.control_lines[i] = REPLAY_KEY_LINES[i];
+    if (!t.end_prompt.empty()) t.end_prompt = REPLAY_END_PROMPT;
+  }
+};
 
 std::string outcome_line(const Replay& replay, const ReplayCheck& check) {
   if (check.matches) return "verified: " + describe_end(replay);
@@ -34,6 +46,17 @@ std::string outcome_line(const Replay& replay, const ReplayCheck& check) {
 ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile) {
   return [&screen, &profile](InputSource& input, Random& rng) -> std::unique_ptr<VellicorGame> {
     return std::make_unique<SessionGame>(screen, input, rng, profile);
+  };
+}
+
+ReplaySessionMaker watch_session_maker(Canvas& screen, ProfileStore& profile,
+                                       const Replay& replay) {
+  const std::int64_t recorded_score = replay.score;
+  return [&screen, &profile, recorded_score](InputSource& input,
+                                             Random& rng) -> std::unique_ptr<VellicorGame> {
+    if (!profile.data.is_object()) profile.data = default_profile();
+    profile.data["high_score"] = recorded_score;  // read once, by the session's constructor
+    return std::make_unique<WatchedSession>(screen, input, rng, profile);
   };
 }
 
@@ -58,7 +81,7 @@ int verify_replay_command(const Replay& replay) {
 int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock,
                          platform::EventPump& events, Canvas& screen, double volume) {
   ProfileStore profile = ProfileStore::in_memory();
-  ReplayRun run(replay, story_session_maker(screen, profile));
+  ReplayRun run(replay, watch_session_maker(screen, profile, replay));
   set_bank_volume(run.session().sounds, volume);
   const Font tag_font = Font::load("consolas", 18, true);
   bool paused = false;

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "app/profile_store.h"
+#include "core/frame_clock.h"
 #include "draw/canvas.h"
 #include "platform/events.h"
-#include "core/frame_clock.h"
 #include "platform/window.h"
 #include "replay/replay_file.h"
 #include "replay/replay_run.h"
@@ -23,6 +23,15 @@ constexpr int REPLAY_UNREADABLE = 2;
 // never writes the player's profile): every recorded run was played in one.
 ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile);
 
+// The same story sessions as watching shows them (see watch_replay_command): HI-SCORE reads the
+// score the recorded run ends with, the only score the replay holds besides the running one
+// (`profile`'s high score is set to it), and the HUD names the keys that work while watching
+// (REPLAY_KEY_LINES, REPLAY_END_PROMPT) instead of the game's. Drawing only: the run and its
+// checks are those of story_session_maker.
+ReplaySessionMaker watch_session_maker(Canvas& screen, ProfileStore& profile, const Replay& replay);
+inline const char* const REPLAY_KEY_LINES[3] = {"PAUSE  P", "STOP  ESC", ""};
+constexpr const char* REPLAY_END_PROMPT = "Press ESC to leave";
+
 // Reads `file`; when it cannot be read (missing, damaged, cut short, newer format) says why in
 // one line on stderr ("vellicor: FILE: damaged: checksum mismatch") and gives nothing.
 std::optional<Replay> read_replay_or_say(const std::filesystem::path& file);
@@ -33,11 +42,12 @@ std::optional<Replay> read_replay_or_say(const std::filesystem::path& file);
 // REPLAY_DIFFERS.
 int verify_replay_command(const Replay& replay);
 
-// Plays the run in the window at the frame clock's pace with a small "REPLAY" tag. The keyboard
-// is ignored but for Escape (stop at once) and P (pause and resume); closing the window stops
-// too. The last frame stays up for REPLAY_END_HOLD frames, then the same line as --verify is
-// printed. REPLAY_MATCHES when the run ended as recorded or was stopped, REPLAY_DIFFERS when it
-// ran to another end. `volume` is the profile's, read and never written.
+// Plays the run in the window at the frame clock's pace with a small "REPLAY" tag, in a session
+// of watch_session_maker. The keyboard is ignored but for Escape (stop at once) and P (pause and
+// resume); closing the window stops too. The last frame stays up for REPLAY_END_HOLD frames, then
+// the same line as --verify is printed. REPLAY_MATCHES when the run ended as recorded or was
+// stopped, REPLAY_DIFFERS when it ran to another end. `volume` is the profile's, read and never
+// written.
 int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock,
                          platform::EventPump& events, Canvas& screen, double volume);
 constexpr int REPLAY_END_HOLD = 90;  // 1.5 s: the end message stays readable

@@ -171,6 +171,7 @@ HudTexts hud_texts(const VellicorGame& game) {
     t.end_bonus = "BONUS +" + std::to_string(game.victory_bonus);
     t.end_prompt = end_prompt(game, "return");
   }
+  game.revise_hud(t);
   return t;
 }
 

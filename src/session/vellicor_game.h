@@ -34,6 +34,8 @@
 
 namespace vellicor {
 
+struct HudTexts;  // session/hud.h
+
 // Whether the parry and dash controls were held at the previous update: what update_inputs
 // compares this update's with to find the presses. (The design calls the two entries "k" and
 // "shift", after the keys they were first bound to.)
@@ -79,6 +81,9 @@ class VellicorGame : public World {
   // them, and calls draw_background again only when the frame or the offset changes.
   virtual bool background_is_fixed() const { return false; }
   virtual void update();  // the core frame step
+  // Changes the HUD's texts where this kind of session shows others (a replay being watched
+  // names the keys that work there); the texts must keep the HUD's places. Drawing only.
+  virtual void revise_hud(HudTexts& texts) const { (void)texts; }
 
   void draw();
   void start_next_wave();
