@@ -2,7 +2,8 @@
 # The Debian package as cpack -G DEB makes it from the build folder: its control fields (Depends
 # from the linked libraries plus the font), its contents (the game in /usr/games, the .desktop
 # entry, the icons, the metainfo, the man page), each installed file checked by the tool Debian
-# has for it, and an install and a removal by dpkg into a scratch root that leave nothing behind.
+# has for it, lintian over the whole package (no error, no warning), and an install and a removal
+# by dpkg into a scratch root that leave nothing behind.
 # Usage: deb_test.sh BUILD_DIR
 set -uo pipefail
 build=$1
@@ -57,7 +58,9 @@ for file in /usr/games/vellicor \
   /usr/share/applications/org.vellicor.Vellicor.desktop \
   /usr/share/icons/hicolor/scalable/apps/vellicor.svg \
   /usr/share/metainfo/org.vellicor.Vellicor.metainfo.xml \
-  /usr/share/man/man6/vellicor.6.gz; do
+  /usr/share/man/man6/vellicor.6.gz \
+  /usr/share/doc/vellicor/copyright \
+  /usr/share/doc/vellicor/changelog.gz; do
   grep -qx "$file" "$tmp/contents" || fail "the package lacks $file"
 done
 if command -v rsvg-convert >/dev/null; then
@@ -90,6 +93,25 @@ if command -v man >/dev/null; then
   for section in SYNOPSIS OPTIONS CONTROLS FILES "EXIT STATUS"; do
     grep -q "^$section" <<<"$page" || fail "the man page has no $section section"
   done
+  grep -qE "^vellicor $(dpkg-deb -f "$deb" Version)[[:space:]]" <<<"$page" ||
+    fail "the man page's footer does not name version $(dpkg-deb -f "$deb" Version)"
+fi
+top=$(gzip -dc "$tmp/x/usr/share/doc/vellicor/changelog.gz" 2>/dev/null | head -n 1)
+[[ "$top" == "vellicor ($(dpkg-deb -f "$deb" Version)) "* ]] ||
+  fail "the changelog's top entry is not this version: $top"
+
+# Debian's own checker of packages, on the whole .deb: no error and no warning.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$tmp/lintian.log" 2>"$tmp/lintian.err"
+  status=$?
+  tags=$(grep -E '^[EW]: ' "$tmp/lintian.log")
+  if [[ $status -ne 0 || -n "$tags" ]]; then
+    fail "lintian (status $status): ${tags:-$(tail -n 3 "$tmp/lintian.err")}"
+  else
+    ok "lintian: no error or warning"
+  fi
+else
+  fail "missing tool: lintian (scripts/install-deps.sh --tests)"
 fi
 "$tmp/x/usr/games/vellicor" --version >"$tmp/version" 2>&1 || fail "the packaged game's --version failed"
 [[ "$(cat "$tmp/version")" == "vellicor $(dpkg-deb -f "$deb" Version)" ]] ||
