@@ -100,11 +100,13 @@ top=$(gzip -dc "$tmp/x/usr/share/doc/vellicor/changelog.gz" 2>/dev/null | head -
 [[ "$top" == "vellicor ($(dpkg-deb -f "$deb" Version)) "* ]] ||
   fail "the changelog's top entry is not this version: $top"
 
-# Debian's own checker of packages, on the whole .deb: no error and no warning.
+# Debian's own checker of packages, on the whole .deb: no error and no warning, and none of its
+# hardening notes (shown as information only): the Release build's flags.
 if command -v lintian >/dev/null; then
-  lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$tmp/lintian.log" 2>"$tmp/lintian.err"
+  lintian --fail-on error,warning --display-info --no-tag-display-limit "$deb" \
+    >"$tmp/lintian.log" 2>"$tmp/lintian.err"
   status=$?
-  tags=$(grep -E '^[EW]: ' "$tmp/lintian.log")
+  tags=$(grep -E '^[EW]: |^I: [^ ]+ hardening-' "$tmp/lintian.log")
   if [[ $status -ne 0 || -n "$tags" ]]; then
     fail "lintian (status $status): ${tags:-$(tail -n 3 "$tmp/lintian.err")}"
   else
