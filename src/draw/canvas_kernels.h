@@ -1,7 +1,7 @@
 // Row kernels of the canvas: filling and source-over blending of runs of ARGB8888 pixels.
-// Internal to canvas.cpp. Every vector path is bit-identical to the scalar Source::blend, so the
-// result never depends on the machine: a constant-colour blend and the same colour blended from
-// a layer agree to the bit whichever path each pixel takes.
+// Internal to draw/canvas*.cpp. Every vector path is bit-identical to the scalar Source::blend,
+// so the result never depends on the machine: a constant-colour blend and the same colour
+// blended from a layer agree to the bit whichever path each pixel takes.
 #pragma once
 
 #include <cstddef>

@@ -26,7 +26,6 @@ class PictureScaler {
   PictureScaler(int src_w, int src_h, int dst_w, int dst_h, Filter filter);
 
   int src_width() const { return src_w_; }
-  int src_height() const { return src_h_; }
   int dst_width() const { return dst_w_; }
   int dst_height() const { return dst_h_; }
   Filter filter() const { return filter_; }

@@ -1,0 +1,113 @@
+// The canvas's write tracking: the revision, the damage tiles with their underlays, and the
+// window's change marks (canvas.h, "write tracking"; docs/architecture.md, "Repainting only what
+// changed").
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "draw/canvas.h"
+#include "draw/canvas_pixel.h"
+
+namespace vellicor {
+
+using canvas_detail::i64;
+
+void Canvas::track_changes() {
+  changes_.assign(static_cast<std::size_t>(damage_cols()) * damage_rows(), 1);
+  tracking_ = true;
+}
+
+void Canvas::clear_changes() {
+  std::fill(changes_.begin(), changes_.end(), std::uint8_t{0});
+}
+
+void Canvas::start_damage() {
+  damage_.assign(static_cast<std::size_t>(damage_cols()) * damage_rows(), 0);
+  underlaid_.assign(damage_.size(), 0);
+  recording_ = true;
+}
+
+void Canvas::add_underlay(const Canvas& source, IRect area) {
+  if (underlay_count_ >= MAX_UNDERLAYS || area.w <= 0 || area.h <= 0) return;
+  underlays_[underlay_count_++] = {&source, area};
+}
+
+void Canvas::touch_all() {
+  ++revision_;
+  if (tracking_) std::fill(changes_.begin(), changes_.end(), std::uint8_t{1});
+  if (!recording_) return;
+  const int cols = damage_cols();
+  for (std::size_t i = 0; i < damage_.size(); ++i) {
+    if (damage_[i] != 0) continue;
+    damage_[i] = 1;
+    if (underlay_count_ > 0) first_touch(int(i % cols), int(i / cols));
+  }
+}
+
+void Canvas::mark_damage(int y, int x0, int x1) {
+  const int ty = y / DAMAGE_TILE;
+  if (tracking_) {
+    std::uint8_t* marks = changes_.data() + static_cast<std::size_t>(ty) * damage_cols();
+    std::fill(marks + x0 / DAMAGE_TILE, marks + x1 / DAMAGE_TILE + 1, std::uint8_t{1});
+  }
+  if (!recording_) return;
+  std::uint8_t* row = damage_.data() + static_cast<std::size_t>(ty) * damage_cols();
+  for (int t = x0 / DAMAGE_TILE, e = x1 / DAMAGE_TILE; t <= e; ++t) {
+    if (row[t] != 0) continue;
+    row[t] = 1;
+    if (underlay_count_ > 0) first_touch(t, ty);
+  }
+}
+
+void Canvas::first_touch(int tx, int ty) {
+  const i64 tx0 = i64(tx) * DAMAGE_TILE;
+  const i64 ty0 = i64(ty) * DAMAGE_TILE;
+  const i64 tx1 = std::min<i64>(tx0 + DAMAGE_TILE, width_);
+  const i64 ty1 = std::min<i64>(ty0 + DAMAGE_TILE, height_);
+  bool any = false;
+  for (int k = 0; k < underlay_count_; ++k) {
+    const Underlay& u = underlays_[k];
+    const i64 x0 = std::max<i64>(tx0, u.area.x);
+    const i64 y0 = std::max<i64>(ty0, u.area.y);
+    const i64 x1 = std::min<i64>(tx1, i64(u.area.x) + u.area.w);
+    const i64 y1 = std::min<i64>(ty1, i64(u.area.y) + u.area.h);
+    if (x0 >= x1 || y0 >= y1) continue;
+    any = true;
+    for (i64 y = y0; y < y1; ++y) {
+      const std::uint32_t* src = u.source->data_ +
+                                 std::size_t(y - u.area.y) * std::size_t(u.source->width_) +
+                                 std::size_t(x0 - u.area.x);
+      std::copy(src, src + (x1 - x0), data_ + std::size_t(y) * width_ + std::size_t(x0));
+    }
+  }
+  if (any) underlaid_[std::size_t(ty) * damage_cols() + tx] = 1;
+}
+
+void Canvas::copy_damage_from(const Canvas& src) {
+  // Runs on a tile row closer than this many tiles are copied as one.
+  constexpr int MERGE_GAP_TILES = 3;
+  if (&src == this || src.width_ != width_ || src.height_ != height_ || damage_.empty()) return;
+  const int cols = damage_cols();
+  for (int ty = 0; ty < damage_rows(); ++ty) {
+    const std::uint8_t* row = damage_.data() + std::size_t(ty) * cols;
+    int first = -1;
+    int end = -1;
+    auto copy_run = [&] {
+      const int x0 = first * DAMAGE_TILE;
+      const int x1 = std::min(end * DAMAGE_TILE, width_);
+      copy_from(src, {x0, ty * DAMAGE_TILE, x1 - x0, DAMAGE_TILE}, x0, ty * DAMAGE_TILE);
+    };
+    for (int tx = 0; tx < cols; ++tx) {
+      if (row[tx] == 0) continue;
+      if (first >= 0 && tx - end >= MERGE_GAP_TILES) {
+        copy_run();
+        first = -1;
+      }
+      if (first < 0) first = tx;
+      end = tx + 1;
+    }
+    if (first >= 0) copy_run();
+  }
+}
+
+}  // namespace vellicor
