@@ -33,8 +33,7 @@ Canvas::Canvas(const Canvas& other)
       data_(own_.data()),
       revision_(other.revision_),
       recording_(other.recording_),
-      damage_(other.damage_),
-      underlaid_(other.underlaid_) {
+      damage_(other.damage_) {
   edge_x_.reserve(64);
   scratch_pts_.reserve(64);
   reset_clip();
@@ -47,7 +46,6 @@ Canvas::Canvas(Canvas&& other) noexcept
       revision_(other.revision_),
       recording_(other.recording_),
       damage_(std::move(other.damage_)),
-      underlaid_(std::move(other.underlaid_)),
       tracking_(other.tracking_),
       changes_(std::move(other.changes_)) {
   other.tracking_ = false;
@@ -103,13 +101,7 @@ Canvas& Canvas::operator=(const Canvas& other) {
     own_.assign(other.data_, other.data_ + other.pixel_count());
     data_ = own_.data();
   }
-  revision_ = rev;
-  recording_ = false;
-  damage_.clear();
-  underlaid_.clear();
-  underlay_count_ = 0;
-  reset_clip();
-  if (tracking_) changes_.assign(static_cast<std::size_t>(damage_cols()) * damage_rows(), 1);
+  took_picture(rev);
   return *this;
 }
 
@@ -135,13 +127,7 @@ Canvas& Canvas::operator=(Canvas&& other) noexcept {
   other.own_.clear();
   other.data_ = other.own_.data();
   other.reset_clip();
-  revision_ = rev;
-  recording_ = false;
-  damage_.clear();
-  underlaid_.clear();
-  underlay_count_ = 0;
-  reset_clip();
-  if (tracking_) changes_.assign(static_cast<std::size_t>(damage_cols()) * damage_rows(), 1);
+  took_picture(rev);
   return *this;
 }
 

@@ -167,8 +167,8 @@ class Canvas {
   void add_underlay(const Canvas& source, IRect area);
   void clear_underlays() { underlay_count_ = 0; }
   bool underlaid(int tx, int ty) const {
-    return !underlaid_.empty() &&
-           underlaid_[static_cast<std::size_t>(ty) * damage_cols() + tx] != 0;
+    return !damage_.empty() &&
+           (damage_[static_cast<std::size_t>(ty) * damage_cols() + tx] & UNDERLAID) != 0;
   }
   // Changes for the window: apart from the damage above (which the session and the backdrop
   // start and stop for their own repaints), every write while tracking marks its tiles in a
@@ -187,6 +187,10 @@ class Canvas {
   }
   void reset_clip();
   void touch_all();
+  // After an assignment, which writes the whole picture and may change the size: the revision
+  // becomes `revision`, the clip and the underlays go, the damage recording stops with no marks,
+  // and when tracking every tile of the (new) grid is marked changed.
+  void took_picture(std::uint64_t revision);
   void touch_span(int y, int x0, int x1) {
     ++revision_;
     if (recording_ || tracking_) mark_damage(y, x0, x1);
@@ -217,7 +221,11 @@ class Canvas {
   std::vector<PointF> scratch_pts_;
   std::uint64_t revision_ = 0;
   bool recording_ = false;
-  std::vector<std::uint8_t> damage_;  // damage_rows() x damage_cols(), empty until recorded
+  // One byte per tile, damage_rows() x damage_cols(), empty until recorded: WRITTEN when the
+  // recording wrote the tile, UNDERLAID as well when that first write copied underlays in.
+  static constexpr std::uint8_t WRITTEN = 1;
+  static constexpr std::uint8_t UNDERLAID = 2;
+  std::vector<std::uint8_t> damage_;
   // The clip rectangle as inclusive pixel bounds, always within the canvas (x1 < x0 when empty).
   int clip_x0_ = 0;
   int clip_y0_ = 0;
@@ -229,7 +237,6 @@ class Canvas {
   };
   Underlay underlays_[MAX_UNDERLAYS];
   int underlay_count_ = 0;
-  std::vector<std::uint8_t> underlaid_;  // same shape as damage_
   bool tracking_ = false;
   std::vector<std::uint8_t> changes_;  // the window's marks, same shape; empty until tracked
 };

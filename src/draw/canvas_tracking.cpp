@@ -7,6 +7,7 @@
 
 #include "draw/canvas.h"
 #include "draw/canvas_pixel.h"
+#include "draw/tile_runs.h"
 
 namespace vellicor {
 
@@ -23,7 +24,6 @@ void Canvas::clear_changes() {
 
 void Canvas::start_damage() {
   damage_.assign(static_cast<std::size_t>(damage_cols()) * damage_rows(), 0);
-  underlaid_.assign(damage_.size(), 0);
   recording_ = true;
 }
 
@@ -39,9 +39,18 @@ void Canvas::touch_all() {
   const int cols = damage_cols();
   for (std::size_t i = 0; i < damage_.size(); ++i) {
     if (damage_[i] != 0) continue;
-    damage_[i] = 1;
+    damage_[i] = WRITTEN;
     if (underlay_count_ > 0) first_touch(int(i % cols), int(i / cols));
   }
+}
+
+void Canvas::took_picture(std::uint64_t revision) {
+  revision_ = revision;
+  recording_ = false;
+  damage_.clear();
+  underlay_count_ = 0;
+  reset_clip();
+  if (tracking_) changes_.assign(static_cast<std::size_t>(damage_cols()) * damage_rows(), 1);
 }
 
 void Canvas::mark_damage(int y, int x0, int x1) {
@@ -54,7 +63,7 @@ void Canvas::mark_damage(int y, int x0, int x1) {
   std::uint8_t* row = damage_.data() + static_cast<std::size_t>(ty) * damage_cols();
   for (int t = x0 / DAMAGE_TILE, e = x1 / DAMAGE_TILE; t <= e; ++t) {
     if (row[t] != 0) continue;
-    row[t] = 1;
+    row[t] = WRITTEN;
     if (underlay_count_ > 0) first_touch(t, ty);
   }
 }
@@ -80,33 +89,23 @@ void Canvas::first_touch(int tx, int ty) {
       std::copy(src, src + (x1 - x0), data_ + std::size_t(y) * width_ + std::size_t(x0));
     }
   }
-  if (any) underlaid_[std::size_t(ty) * damage_cols() + tx] = 1;
+  if (any) damage_[std::size_t(ty) * damage_cols() + tx] |= UNDERLAID;
 }
 
 void Canvas::copy_damage_from(const Canvas& src) {
-  // Runs on a tile row closer than this many tiles are copied as one.
-  constexpr int MERGE_GAP_TILES = 3;
+  // Up to this many unmarked tiles between two runs on a tile row are copied along with them.
+  constexpr int JOIN_GAP_TILES = 2;
   if (&src == this || src.width_ != width_ || src.height_ != height_ || damage_.empty()) return;
   const int cols = damage_cols();
   for (int ty = 0; ty < damage_rows(); ++ty) {
     const std::uint8_t* row = damage_.data() + std::size_t(ty) * cols;
-    int first = -1;
-    int end = -1;
-    auto copy_run = [&] {
-      const int x0 = first * DAMAGE_TILE;
-      const int x1 = std::min(end * DAMAGE_TILE, width_);
-      copy_from(src, {x0, ty * DAMAGE_TILE, x1 - x0, DAMAGE_TILE}, x0, ty * DAMAGE_TILE);
-    };
-    for (int tx = 0; tx < cols; ++tx) {
-      if (row[tx] == 0) continue;
-      if (first >= 0 && tx - end >= MERGE_GAP_TILES) {
-        copy_run();
-        first = -1;
-      }
-      if (first < 0) first = tx;
-      end = tx + 1;
-    }
-    if (first >= 0) copy_run();
+    for_each_tile_run(
+        cols, JOIN_GAP_TILES, [&](int tx) { return row[tx] != 0; },
+        [&](int first, int end) {
+          const int x0 = first * DAMAGE_TILE;
+          const int x1 = std::min(end * DAMAGE_TILE, width_);
+          copy_from(src, {x0, ty * DAMAGE_TILE, x1 - x0, DAMAGE_TILE}, x0, ty * DAMAGE_TILE);
+        });
   }
 }
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <limits>
 
+#include "draw/tile_runs.h"
+
 namespace vellicor {
 
 namespace {
@@ -49,38 +51,31 @@ std::vector<IRect> changed_rects(const std::uint8_t* marks, int cols, int rows, 
   rects.reserve(PresentRects::MAX_RECTS);
   for (int ty = 0; ty < rows; ++ty) {
     const std::uint8_t* row = marks + static_cast<std::size_t>(ty) * cols;
-    for (int tx = 0; tx < cols;) {
-      if (row[tx] == 0) {
-        ++tx;
-        continue;
-      }
-      // A run of marked tiles, joined across gaps that cost less than a request.
-      int end = tx + 1;
-      for (int probe = end; probe < cols && probe - end <= cost; ++probe) {
-        if (row[probe] != 0) end = probe + 1;
-      }
-      const Tiles span{tx, ty, end, ty + 1};
-      tx = end;
-      // Only rectangles reaching down to within `cost` rows can take the span cheaply: the
-      // union would add at least one tile per row of the gap. At the limit of rectangles, the
-      // span goes into whichever adds least.
-      const bool full = rects.size() >= std::size_t(PresentRects::MAX_RECTS);
-      std::size_t best = rects.size();
-      long best_waste = std::numeric_limits<long>::max();
-      for (std::size_t i = 0; i < rects.size(); ++i) {
-        if (!full && rects[i].y1 + cost < ty) continue;
-        const long w = waste(rects[i], span);
-        if (w < best_waste) {
-          best_waste = w;
-          best = i;
-        }
-      }
-      if (best < rects.size() && (best_waste <= cost || full)) {
-        rects[best] = unite(rects[best], span);
-      } else {
-        rects.push_back(span);
-      }
-    }
+    // Runs of marked tiles, joined across gaps that cost less than a request.
+    for_each_tile_run(
+        cols, cost, [&](int tx) { return row[tx] != 0; },
+        [&](int first, int end) {
+          const Tiles span{first, ty, end, ty + 1};
+          // Only rectangles reaching down to within `cost` rows can take the span cheaply: the
+          // union would add at least one tile per row of the gap. At the limit of rectangles, the
+          // span goes into whichever adds least.
+          const bool full = rects.size() >= std::size_t(PresentRects::MAX_RECTS);
+          std::size_t best = rects.size();
+          long best_waste = std::numeric_limits<long>::max();
+          for (std::size_t i = 0; i < rects.size(); ++i) {
+            if (!full && rects[i].y1 + cost < ty) continue;
+            const long w = waste(rects[i], span);
+            if (w < best_waste) {
+              best_waste = w;
+              best = i;
+            }
+          }
+          if (best < rects.size() && (best_waste <= cost || full)) {
+            rects[best] = unite(rects[best], span);
+          } else {
+            rects.push_back(span);
+          }
+        });
   }
   // Grown rectangles may now sit close to (or over) one another: join pairs while a union adds
   // less than the request it saves.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "draw/tile_runs.h"
+
 namespace vellicor {
 
 namespace {
@@ -28,20 +30,6 @@ IRect bounding(IRect a, IRect b) {
 
 bool empty(IRect r) {
   return r.w <= 0 || r.h <= 0;
-}
-
-// Calls f(first, end) for the runs of adjacent tiles of a tile row for which `marked` holds.
-template <class Marked, class F>
-void tile_runs(int cols, Marked&& marked, F&& f) {
-  for (int tx = 0; tx < cols;) {
-    if (!marked(tx)) {
-      ++tx;
-      continue;
-    }
-    const int first = tx;
-    while (tx < cols && marked(tx)) ++tx;
-    f(first, tx);
-  }
 }
 
 }  // namespace
@@ -119,8 +107,8 @@ void KeptBackground::end_actors(Canvas& screen, const ComposeOverlay& compose) {
   screen.clear_underlays();
   for (int ty = 0; ty < screen.damage_rows(); ++ty) {
     // Only the underlaid tiles: any other already shows its final pixels.
-    tile_runs(
-        screen.damage_cols(), [&](int tx) { return screen.underlaid(tx, ty); },
+    for_each_tile_run(
+        screen.damage_cols(), 0, [&](int tx) { return screen.underlaid(tx, ty); },
         [&](int first, int end) {
           const IRect run{first * T, ty * T, end * T - first * T, T};
           for (const IRect& area : areas_) {
