@@ -33,7 +33,8 @@ Canvas::Canvas(const Canvas& other)
       data_(own_.data()),
       revision_(other.revision_),
       recording_(other.recording_),
-      damage_(other.damage_) {
+      damage_(other.damage_),
+      underlaid_(other.underlaid_) {
   edge_x_.reserve(64);
   scratch_pts_.reserve(64);
   reset_clip();
@@ -46,6 +47,7 @@ Canvas::Canvas(Canvas&& other) noexcept
       revision_(other.revision_),
       recording_(other.recording_),
       damage_(std::move(other.damage_)),
+      underlaid_(std::move(other.underlaid_)),
       tracking_(other.tracking_),
       changes_(std::move(other.changes_)) {
   other.tracking_ = false;

@@ -167,8 +167,8 @@ class Canvas {
   void add_underlay(const Canvas& source, IRect area);
   void clear_underlays() { underlay_count_ = 0; }
   bool underlaid(int tx, int ty) const {
-    return !damage_.empty() &&
-           (damage_[static_cast<std::size_t>(ty) * damage_cols() + tx] & UNDERLAID) != 0;
+    return !underlaid_.empty() &&
+           underlaid_[static_cast<std::size_t>(ty) * damage_cols() + tx] != 0;
   }
   // Changes for the window: apart from the damage above (which the session and the backdrop
   // start and stop for their own repaints), every write while tracking marks its tiles in a
@@ -221,11 +221,7 @@ class Canvas {
   std::vector<PointF> scratch_pts_;
   std::uint64_t revision_ = 0;
   bool recording_ = false;
-  // One byte per tile, damage_rows() x damage_cols(), empty until recorded: WRITTEN when the
-  // recording wrote the tile, UNDERLAID as well when that first write copied underlays in.
-  static constexpr std::uint8_t WRITTEN = 1;
-  static constexpr std::uint8_t UNDERLAID = 2;
-  std::vector<std::uint8_t> damage_;
+  std::vector<std::uint8_t> damage_;  // damage_rows() x damage_cols(), empty until recorded
   // The clip rectangle as inclusive pixel bounds, always within the canvas (x1 < x0 when empty).
   int clip_x0_ = 0;
   int clip_y0_ = 0;
@@ -237,6 +233,10 @@ class Canvas {
   };
   Underlay underlays_[MAX_UNDERLAYS];
   int underlay_count_ = 0;
+  // Its own grid rather than a bit of damage_: folding it in made the canvas benchmark's frames
+  // 5-8% slower, an effect of the fields' layout (the same code with a dummy member in its place
+  // was as fast as before).
+  std::vector<std::uint8_t> underlaid_;  // same shape as damage_
   bool tracking_ = false;
   std::vector<std::uint8_t> changes_;  // the window's marks, same shape; empty until tracked
 };

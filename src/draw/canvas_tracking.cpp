@@ -24,6 +24,7 @@ void Canvas::clear_changes() {
 
 void Canvas::start_damage() {
   damage_.assign(static_cast<std::size_t>(damage_cols()) * damage_rows(), 0);
+  underlaid_.assign(damage_.size(), 0);
   recording_ = true;
 }
 
@@ -39,7 +40,7 @@ void Canvas::touch_all() {
   const int cols = damage_cols();
   for (std::size_t i = 0; i < damage_.size(); ++i) {
     if (damage_[i] != 0) continue;
-    damage_[i] = WRITTEN;
+    damage_[i] = 1;
     if (underlay_count_ > 0) first_touch(int(i % cols), int(i / cols));
   }
 }
@@ -48,6 +49,7 @@ void Canvas::took_picture(std::uint64_t revision) {
   revision_ = revision;
   recording_ = false;
   damage_.clear();
+  underlaid_.clear();
   underlay_count_ = 0;
   reset_clip();
   if (tracking_) changes_.assign(static_cast<std::size_t>(damage_cols()) * damage_rows(), 1);
@@ -63,7 +65,7 @@ void Canvas::mark_damage(int y, int x0, int x1) {
   std::uint8_t* row = damage_.data() + static_cast<std::size_t>(ty) * damage_cols();
   for (int t = x0 / DAMAGE_TILE, e = x1 / DAMAGE_TILE; t <= e; ++t) {
     if (row[t] != 0) continue;
-    row[t] = WRITTEN;
+    row[t] = 1;
     if (underlay_count_ > 0) first_touch(t, ty);
   }
 }
@@ -89,7 +91,7 @@ void Canvas::first_touch(int tx, int ty) {
       std::copy(src, src + (x1 - x0), data_ + std::size_t(y) * width_ + std::size_t(x0));
     }
   }
-  if (any) damage_[std::size_t(ty) * damage_cols() + tx] |= UNDERLAID;
+  if (any) underlaid_[std::size_t(ty) * damage_cols() + tx] = 1;
 }
 
 void Canvas::copy_damage_from(const Canvas& src) {
