@@ -16,3 +16,8 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE no_sanitize
+
+# The browser build (scripts/build-web.sh installs its toolchain): every stored replay re-simulated
+# in WebAssembly under node and compared, hash for hash, with the Release build above.
+./scripts/build-web.sh --native-build build
+ctest --test-dir build-web --output-on-failure -j "$jobs"

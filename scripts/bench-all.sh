@@ -109,7 +109,7 @@ else
 fi
 
 # --- build ---------------------------------------------------------------------------------
-./scripts/install-deps.sh >/dev/null || exit 1
+./scripts/install-deps.sh --tests >/dev/null || exit 1
 targets=()
 for name in "${selected[@]}"; do
   read -r -a t <<<"${SECTION_TARGETS[$name]}"

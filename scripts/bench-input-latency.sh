@@ -12,7 +12,7 @@ build=${BUILD_DIR:-build}
 samples=${1:-300}
 idle=${2:-10}
 live=${3:-$((samples / 3))}
-./scripts/install-deps.sh >/dev/null || exit 1
+./scripts/install-deps.sh --tests >/dev/null || exit 1
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
 cmake --build "$build" --target input_latency_probe vellicor -j "$(nproc)" >/dev/null || exit 1
 game=${VELLICOR:-$build/vellicor}

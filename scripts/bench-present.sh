@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 seconds=${1:-10}
 if [[ -z "${BENCH_PRESENT_BUILT:-}" ]]; then
-  ./scripts/install-deps.sh >/dev/null || exit 1
+  ./scripts/install-deps.sh --tests >/dev/null || exit 1
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
   cmake --build "$build" --target present_bench -j "${BENCH_JOBS:-8}" >/dev/null || exit 1
 fi

@@ -6,6 +6,7 @@
 #                              Google Benchmark, the X tools of the end-to-end tests, the checkers
 #                              of the installed files
 #   install-deps.sh [--tests] --list   prints the packages of that set, one a line; installs nothing
+#   install-deps.sh --web      adds the browser build's toolchain and its headless-browser test
 # Idempotent: when everything is present it does nothing (no apt-get update, no root needed).
 set -euo pipefail
 
@@ -33,23 +34,41 @@ TEST_PACKAGES=(
 
 tests=0
 list=0
+with_web=0
 for arg in "$@"; do
   case $arg in
     --tests) tests=1 ;;
+    --web) with_web=1 ;;
     --list) list=1 ;;
     *)
-      echo "install-deps: unknown option $arg (known: --tests, --list)" >&2
+      echo "install-deps: unknown option $arg (known: --tests, --web, --list)" >&2
       exit 2
       ;;
   esac
 done
 
+# The browser build (scripts/build-web.sh) and its tests: emscripten (which brings clang, lld,
+# binaryen and node-acorn) and Chromium for the page test. Node.js and npm (the WebAssembly
+# replay check, puppeteer-core) are the machine's own, checked below rather than installed.
+# Kept apart from the desktop lists: the desktop needs none of it.
+WEB_PACKAGES=(
+  emscripten
+  chromium
+)
+
 PACKAGES=("${PLAY_PACKAGES[@]}")
 ((tests)) && PACKAGES+=("${TEST_PACKAGES[@]}")
+((with_web)) && PACKAGES+=("${WEB_PACKAGES[@]}")
 
 if ((list)); then
   printf '%s\n' "${PACKAGES[@]}"
   exit 0
+fi
+
+if ((with_web)); then
+  for tool in node npm; do
+    command -v "$tool" >/dev/null || { echo "install-deps: the web build needs $tool on PATH" >&2; exit 1; }
+  done
 fi
 
 missing=()

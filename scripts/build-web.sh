@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the browser version into build-web/: index.html, vellicor.js and vellicor.wasm for the
+# page (serve it with scripts/serve-web.sh), vellicor-node.js (the command line under node:
+# --verify) and the replay trail tool the web tests compare with the native build.
+#   scripts/build-web.sh [--native-build DIR]
+# The game's text is rasterised first by the native font code (a host build in build-web-host/)
+# into a glyph table the page links. DIR (default: build, when it holds a native vellicor) is the
+# native build the web build's tests compare the replays with.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+native_build=build
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --native-build) native_build=$2; shift 2 ;;
+    *) echo "build-web: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+[[ "$native_build" = /* ]] || native_build="$root/$native_build"
+
+./scripts/install-deps.sh --web
+jobs=$(nproc)
+(( jobs > 8 )) && jobs=8
+
+# Debian's emscripten runs on the PATH's node, which does not look where Debian keeps acorn.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+native_arg=()
+[[ -x "$native_build/vellicor" ]] && native_arg=(-DVELLICOR_NATIVE_BUILD="$native_build")
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELLICOR_PLATFORM=web \
+  -DVELLICOR_TESTS=OFF -DVELLICOR_BENCH=OFF \
+  "${native_arg[@]}" >/dev/null
+cmake --build build-web -j "$jobs"
+echo "build-web: the page is in build-web/ (scripts/serve-web.sh serves it)"

@@ -1,0 +1,162 @@
+// The page's storage for the game's folder (page_storage.h): before the program starts, the
+// folder /vellicor is made its working directory and filled from localStorage (small files:
+// the profile, the settings) and IndexedDB (replays/*.vrep); Module.vellicorStorage.sync()
+// mirrors changes back. Any storage error (quota, a private window, storage switched off) is
+// caught: the game keeps its files in memory and plays on.
+(function () {
+  var DIR = '/vellicor';
+  var REPLAYS = DIR + '/replays';
+  var PREFIX = 'vellicor/';
+  var DB_NAME = 'vellicor';
+  var STORE = 'replays';
+  var known = {};    // path -> the text or mtime last mirrored
+  var warned = false;
+
+  function warn(what, error) {
+    if (!warned) console.warn('vellicor: ' + what + ' not kept in the browser: ' + error);
+    warned = true;
+  }
+
+  function local() {
+    try {
+      return typeof localStorage !== 'undefined' ? localStorage : null;
+    } catch (e) {
+      return null;  // storage switched off: reading the property throws
+    }
+  }
+
+  function openDb(then) {
+    try {
+      if (typeof indexedDB === 'undefined') return then(null);
+      var request = indexedDB.open(DB_NAME, 1);
+      request.onupgradeneeded = function () { request.result.createObjectStore(STORE); };
+      request.onsuccess = function () { then(request.result); };
+      request.onerror = function () { then(null); };
+      request.onblocked = function () { then(null); };
+    } catch (e) {
+      then(null);
+    }
+  }
+
+  var db = null;
+
+  // A file name the game writes for itself; its temporary files are never mirrored.
+  function isKept(name) {
+    return name.indexOf('.tmp-') < 0 && name !== '.' && name !== '..';
+  }
+
+  function restore() {
+    FS.mkdirTree(REPLAYS);
+    FS.chdir(DIR);
+    var store = local();
+    if (store) {
+      try {
+        for (var i = 0; i < store.length; i++) {
+          var key = store.key(i);
+          if (key.indexOf(PREFIX) !== 0) continue;
+          var name = key.substring(PREFIX.length);
+          if (!name || name.indexOf('/') >= 0) continue;
+          var text = store.getItem(key);
+          FS.writeFile(DIR + '/' + name, text);
+          known[DIR + '/' + name] = text;
+        }
+      } catch (e) {
+        warn('the profile', e);
+      }
+    }
+    addRunDependency('vellicor-replays');
+    openDb(function (opened) {
+      db = opened;
+      if (!db) return removeRunDependency('vellicor-replays');
+      try {
+        var tx = db.transaction(STORE, 'readonly');
+        var cursor = tx.objectStore(STORE).openCursor();
+        cursor.onsuccess = function () {
+          var c = cursor.result;
+          if (!c) return;
+          var path = REPLAYS + '/' + c.key;
+          try {
+            FS.writeFile(path, new Uint8Array(c.value));
+            known[path] = FS.stat(path).mtime.getTime();
+          } catch (e) {}
+          c.continue();
+        };
+        tx.oncomplete = tx.onerror = tx.onabort = function () {
+          removeRunDependency('vellicor-replays');
+        };
+      } catch (e) {
+        removeRunDependency('vellicor-replays');
+      }
+    });
+  }
+
+  function files(dir) {
+    var out = [];
+    try {
+      FS.readdir(dir).forEach(function (name) {
+        if (!isKept(name)) return;
+        var path = dir + '/' + name;
+        if (FS.isFile(FS.stat(path).mode)) out.push(name);
+      });
+    } catch (e) {}
+    return out;
+  }
+
+  function sync() {
+    var store = local();
+    var seen = {};
+    files(DIR).forEach(function (name) {
+      var path = DIR + '/' + name;
+      seen[path] = true;
+      var text;
+      try {
+        text = FS.readFile(path, {encoding: 'utf8'});
+      } catch (e) {
+        return;
+      }
+      if (known[path] === text || !store) return;
+      try {
+        store.setItem(PREFIX + name, text);
+        known[path] = text;
+      } catch (e) {
+        warn(name, e);  // quota: the file stays in memory
+      }
+    });
+    files(REPLAYS).forEach(function (name) {
+      var path = REPLAYS + '/' + name;
+      seen[path] = true;
+      var mtime = FS.stat(path).mtime.getTime();
+      if (known[path] === mtime || !db) return;
+      try {
+        var bytes = FS.readFile(path);
+        var tx = db.transaction(STORE, 'readwrite');
+        tx.objectStore(STORE).put(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length), name);
+        tx.oncomplete = function () { known[path] = mtime; };
+        tx.onerror = tx.onabort = function () { warn(name, tx.error); };
+        known[path] = mtime;  // not retried every half second while a put is under way
+      } catch (e) {
+        warn(name, e);
+      }
+    });
+    Object.keys(known).forEach(function (path) {
+      if (seen[path]) return;
+      delete known[path];
+      try {
+        if (path.indexOf(REPLAYS + '/') === 0) {
+          if (db) db.transaction(STORE, 'readwrite').objectStore(STORE).delete(path.substring(REPLAYS.length + 1));
+        } else if (store) {
+          store.removeItem(PREFIX + path.substring(DIR.length + 1));
+        }
+      } catch (e) {}
+    });
+  }
+
+  Module['vellicorStorage'] = {sync: sync, dir: DIR, replays: REPLAYS};
+  Module['preRun'] = [].concat(Module['preRun'] || [], [restore]);
+  if (typeof document !== 'undefined') {
+    document.addEventListener('visibilitychange', function () {
+      if (document.hidden) sync();
+    });
+    window.addEventListener('pagehide', sync);
+  }
+})();
