@@ -18,6 +18,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE no_sanitize
 
 # The browser build (scripts/build-web.sh installs its toolchain): every stored replay re-simulated
-# in WebAssembly under node and compared, hash for hash, with the Release build above.
+# in WebAssembly under node and compared, hash for hash, with the Release build above; the page
+# in headless Chromium through puppeteer-core (npm ci: the versions of web/package-lock.json).
 ./scripts/build-web.sh --native-build build
+(cd web && npm ci --no-audit --no-fund --loglevel=error)
 ctest --test-dir build-web --output-on-failure -j "$jobs"

@@ -1,0 +1,163 @@
+// The page in a real browser: Debian's Chromium, headless, driven by puppeteer-core (web/
+// package.json), loading build-web/ from web/serve.js on 127.0.0.1. Checks the title's pixels
+// against the desktop's probes (tests/e2e/story_screens_test.sh), that keys reach story select
+// and start a run, and that losing the focus pauses the run (frozen frames under the veil) and
+// P resumes it.
+//   node tests/web/page_test.js BUILD_WEB_DIR   (NODE_PATH=web/node_modules)
+'use strict';
+const {spawn, execFileSync} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const build = path.resolve(process.argv[2] || 'build-web');
+const source = path.resolve(__dirname, '..', '..');
+let failures = 0;
+let passes = 0;
+
+function check(ok, what) {
+  if (ok) {
+    passes++;
+    console.log(`ok: ${what}`);
+  } else {
+    failures++;
+    console.log(`FAILED: ${what}`);
+  }
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch (e) {}
+  }
+  throw new Error('no chromium on PATH (scripts/install-deps.sh --web installs it)');
+}
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn(process.execPath, [path.join(source, 'web', 'serve.js'), build, '0'],
+                         {stdio: ['ignore', 'pipe', 'inherit']});
+    server.stdout.on('data', (data) => {
+      const m = /serving (http:\S+)/.exec(data.toString());
+      if (m) resolve({server, url: m[1]});
+    });
+    server.on('exit', (code) => reject(new Error(`server exited (${code})`)));
+  });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The canvas's pixel as [r, g, b].
+function pixel(page, x, y) {
+  return page.evaluate((x, y) => {
+    const c = document.getElementById('screen');
+    return Array.from(c.getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3));
+  }, x, y);
+}
+
+// A hash of the whole picture, to tell moving frames from frozen ones.
+function frameHash(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let h = 2166136261;
+    for (let i = 0; i < d.length; i += 4) h = Math.imul(h ^ d[i] ^ (d[i + 1] << 8) ^ (d[i + 2] << 16), 16777619);
+    return h >>> 0;
+  });
+}
+
+// The mean brightness (0..255) of the playfield, where the pause veil falls.
+function playfieldBrightness(page) {
+  return page.evaluate(() => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(381, 31, 518, 670).data;
+    let sum = 0;
+    for (let i = 0; i < d.length; i += 4) sum += d[i] + d[i + 1] + d[i + 2];
+    return sum / (3 * d.length / 4);
+  });
+}
+
+async function waitPixel(page, x, y, want, ms = 10000) {
+  const until = Date.now() + ms;
+  let got;
+  while (Date.now() < until) {
+    got = await pixel(page, x, y);
+    if (got.join(' ') === want) return got;
+    await sleep(50);
+  }
+  return got;
+}
+
+async function main() {
+  const {server, url} = await startServer();
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vellicor-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required'];
+  // Chromium will not start as root without it; it switches the sandbox off, so only then.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: findChromium(), args,
+                                          headless: true, defaultViewport: {width: 1280, height: 760}});
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    await page.goto(url, {waitUntil: 'load'});
+
+    // The title, probed where the desktop's e2e test probes it.
+    const title = [[100, 400, '9 12 23'], [640, 10, '8 11 24'], [380, 400, '38 53 86']];
+    for (const [x, y, want] of title) {
+      const got = await waitPixel(page, x, y, want);
+      check(got.join(' ') === want, `title pixel (${x}, ${y}) is ${want} (got ${got})`);
+    }
+    check(await page.title() === 'VELLICOR TRIAL', 'the page is titled VELLICOR TRIAL');
+
+    await page.keyboard.press('Enter');
+    let got = await waitPixel(page, 560, 285, '58 102 150');
+    check(got.join(' ') === '58 102 150', `a key shows story select: its button (got ${got})`);
+
+    await page.keyboard.press('Enter');
+    got = await waitPixel(page, 190, 53, '120 220 255');
+    check(got.join(' ') === '120 220 255', `Return starts a run: the health bar is full (got ${got})`);
+    await sleep(1500);  // past the run's opening banner, into play
+    const a = await frameHash(page);
+    await sleep(300);
+    check(a !== await frameHash(page), 'the run moves');
+
+    // Focus loss pauses: the frames freeze under the veil that darkens the playfield.
+    const lit = await playfieldBrightness(page);
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await sleep(200);
+    const frozen = await frameHash(page);
+    await sleep(400);
+    check(frozen === await frameHash(page), 'losing the focus pauses the run: the frames stand still');
+    const veiled = await playfieldBrightness(page);
+    check(veiled < 0.8 * lit, `the paused run is veiled (playfield brightness ${lit.toFixed(1)} -> ${veiled.toFixed(1)})`);
+
+    await page.keyboard.press('KeyP');
+    got = await waitPixel(page, 190, 53, '120 220 255');
+    const resumed = await frameHash(page);
+    await sleep(300);
+    check(resumed !== await frameHash(page) && got.join(' ') === '120 220 255', 'P resumes the run');
+
+    if (process.env.VELLICOR_PAGE_SCREENSHOT) {
+      await page.screenshot({path: process.env.VELLICOR_PAGE_SCREENSHOT});
+    }
+    check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
+  } finally {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+main().then(() => {
+  console.log(`${passes} passed, ${failures} failed`);
+  process.exit(failures === 0 ? 0 : 1);
+}, (error) => {
+  console.log(`FAILED: ${error.stack || error}`);
+  process.exit(1);
+});
