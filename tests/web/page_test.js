@@ -69,10 +69,11 @@ function frameHash(page) {
   });
 }
 
-// The mean brightness (0..255) of the playfield, where the pause veil falls.
+// The mean brightness (0..255) of the playfield's lower part, where the pause veil falls and no
+// caption is drawn.
 function playfieldBrightness(page) {
   return page.evaluate(() => {
-    const d = document.getElementById('screen').getContext('2d').getImageData(381, 31, 518, 670).data;
+    const d = document.getElementById('screen').getContext('2d').getImageData(381, 420, 518, 280).data;
     let sum = 0;
     for (let i = 0; i < d.length; i += 4) sum += d[i] + d[i + 1] + d[i + 2];
     return sum / (3 * d.length / 4);

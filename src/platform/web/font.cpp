@@ -1,6 +1,6 @@
-// Text in the page from the glyph table linked into the build (glyph_table.h): the same faces,
-// sizes and pixels as the desktop's SDL_ttf rendering, with no font files in the browser. A
-// text's coverage is laid out once and cached, as on the desktop.
+// Text in the page from the glyph table linked into the build (glyph_table.h, laid out by
+// glyph_layout.h): the same faces, sizes and pixels as the desktop's SDL_ttf rendering, with no
+// font files in the browser. A text's coverage is laid out once and cached, as on the desktop.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "platform/web/glyph_layout.h"
 #include "platform/web/glyph_table.h"
 
 namespace vellicor {
@@ -33,40 +34,6 @@ std::string fold_name(const std::string& name) {
   return out;
 }
 
-// The next code point of UTF-8 text; a malformed byte reads as U+FFFD and moves on by one.
-std::uint32_t next_codepoint(const std::string& s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  int extra = 0;
-  std::uint32_t cp = b0;
-  if (b0 >= 0xF0 && b0 < 0xF8) {
-    extra = 3;
-    cp = b0 & 0x07u;
-  } else if (b0 >= 0xE0) {
-    extra = 2;
-    cp = b0 & 0x0Fu;
-  } else if (b0 >= 0xC0) {
-    extra = 1;
-    cp = b0 & 0x1Fu;
-  } else if (b0 >= 0x80) {
-    ++i;
-    return 0xFFFD;
-  }
-  if (i + extra >= s.size()) {  // cut short
-    ++i;
-    return 0xFFFD;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = cp << 6 | (b & 0x3Fu);
-  }
-  i += static_cast<std::size_t>(extra) + 1;
-  return cp;
-}
-
 int truncate_coord(double v) {
   if (!(v > -1.0e9)) return v != v ? 0 : -1000000000;
   if (!(v < 1.0e9)) return 1000000000;
@@ -78,65 +45,9 @@ int truncate_coord(double v) {
 struct Font::Impl {
   explicit Impl(const web::GlyphFace& f) : face(f) {}
 
-  const web::GlyphImage* glyph(std::uint32_t cp) const {
-    const web::GlyphImage* end = face.glyphs + face.glyph_count;
-    const web::GlyphImage* it =
-        std::lower_bound(face.glyphs, end, cp,
-                         [](const web::GlyphImage& g, std::uint32_t c) { return g.codepoint < c; });
-    return it != end && it->codepoint == cp ? it : nullptr;
-  }
-
-  int kerning(std::uint32_t left, std::uint32_t right) const {
-    const web::KerningPair* end = face.kerning + face.kerning_count;
-    const web::KerningPair* it = std::lower_bound(
-        face.kerning, end, std::make_pair(left, right),
-        [](const web::KerningPair& k, const std::pair<std::uint32_t, std::uint32_t>& p) {
-          return k.left < p.first || (k.left == p.first && k.right < p.second);
-        });
-    return it != end && it->left == left && it->right == right ? it->adjust : 0;
-  }
-
-  // The text laid out as the desktop lays it out: pen positions from the advances and the
-  // kerning, each glyph's image at its pen plus offset, the text's rectangle from the leftmost
-  // to the rightmost column any image or the final pen reaches. Where images overlap, the
-  // greater coverage wins. A character the table lacks is skipped.
   Coverage layout(const std::string& text) const {
-    struct Placed {
-      const web::GlyphImage* g;
-      int x;
-    };
-    std::vector<Placed> placed;
-    int pen = 0;
-    std::uint32_t previous = 0;
-    for (std::size_t i = 0; i < text.size();) {
-      const std::uint32_t cp = next_codepoint(text, i);
-      const web::GlyphImage* g = glyph(cp);
-      if (g == nullptr) continue;
-      if (previous != 0) pen += kerning(previous, cp);
-      placed.push_back({g, pen + g->offset});
-      pen += g->advance;
-      previous = cp;
-    }
-    Coverage out;
-    if (placed.empty()) return out;
-    int left = 0;
-    int right = pen;
-    for (const Placed& p : placed) {
-      left = std::min(left, p.x);
-      right = std::max(right, p.x + int(p.g->width));
-    }
-    out.w = right - left;
-    out.h = face.height;
-    out.alpha.assign(static_cast<std::size_t>(out.w) * out.h, 0);
-    for (const Placed& p : placed) {
-      const std::uint8_t* src = face.coverage + p.g->start;
-      for (int y = 0; y < out.h; ++y) {
-        std::uint8_t* row = out.alpha.data() + static_cast<std::size_t>(y) * out.w + (p.x - left);
-        const std::uint8_t* from = src + static_cast<std::size_t>(y) * p.g->width;
-        for (int x = 0; x < p.g->width; ++x) row[x] = std::max(row[x], from[x]);
-      }
-    }
-    return out;
+    web::TextCoverage laid = web::lay_out_text(face, text);
+    return {laid.w, laid.h, std::move(laid.alpha)};
   }
 
   const Coverage& coverage(const std::string& text) {
