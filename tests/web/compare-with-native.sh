@@ -1,34 +1,51 @@
 #!/usr/bin/env bash
-# compare-with-native.sh NATIVE_BUILD WEB_BUILD REPLAY...
-# Re-simulates every replay natively and in WebAssembly (under node) and fails on the first
-# difference: the state-hash trail of tests/web/replay_trail and the --verify line of the game.
+# compare-with-native.sh NATIVE_BUILD WEB_BUILD replays REPLAY...
+# compare-with-native.sh NATIVE_BUILD WEB_BUILD frames
+# Runs the same program natively and in WebAssembly (under node) and fails on any difference:
+#   replays  every replay re-simulated: the state-hash trail of replay_trail and the game's
+#            --verify line
+#   frames   the title, story select and a piloted run drawn: frame_trail's canvas hashes
 set -euo pipefail
 native=$1
 web=$2
-shift 2
-[[ $# -gt 0 ]] || { echo "no replays given" >&2; exit 2; }
+mode=$3
+shift 3
 node_run=(node --no-experimental-fetch)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$native/tests/web/replay_trail" "$@" >"$work/native.trail"
-"${node_run[@]}" "$web/tests/web/replay_trail.js" "$@" >"$work/web.trail"
-for replay in "$@"; do
-  "$native/vellicor" --verify "$replay" >>"$work/native.verify"
-  "${node_run[@]}" "$web/vellicor-node.js" --verify "$replay" >>"$work/web.verify"
-done
+case "$mode" in
+  replays)
+    [[ $# -gt 0 ]] || { echo "no replays given" >&2; exit 2; }
+    "$native/tests/web/replay_trail" "$@" >"$work/native.trail"
+    "${node_run[@]}" "$web/tests/web/replay_trail.js" "$@" >"$work/web.trail"
+    for replay in "$@"; do
+      "$native/vellicor" --verify "$replay" >>"$work/native.verify"
+      "${node_run[@]}" "$web/vellicor-node.js" --verify "$replay" >>"$work/web.verify"
+    done
+    kinds=(trail verify)
+    ;;
+  frames)
+    "$native/tests/web/frame_trail" >"$work/native.frames"
+    "${node_run[@]}" "$web/tests/web/frame_trail.js" >"$work/web.frames"
+    kinds=(frames)
+    ;;
+  *) echo "unknown mode $mode" >&2; exit 2 ;;
+esac
 
 status=0
-for kind in trail verify; do
+for kind in "${kinds[@]}"; do
+  # An empty output on both sides would compare equal and show nothing.
+  [[ -s "$work/native.$kind" ]] || { echo "FAILED: no $kind from the native build" >&2; status=1; }
   if ! diff -u "$work/native.$kind" "$work/web.$kind"; then
-    echo "FAILED: the WebAssembly build's $kind differs from the native build's" >&2
+    echo "FAILED: the WebAssembly build's $kind differ from the native build's" >&2
     status=1
   fi
 done
-lines=$(grep -c ': end after' "$work/native.trail" || true)
-hashes=$(wc -l <"$work/native.trail")
 if [[ $status -eq 0 ]]; then
-  echo "same game natively and in WebAssembly: $lines replays, $hashes state hashes, $# verify lines"
+  for kind in "${kinds[@]}"; do
+    echo "same $kind natively and in WebAssembly: $(wc -l <"$work/native.$kind") lines"
+  done
+  [[ "$mode" == replays ]] && cat "$work/native.verify"
 fi
-cat "$work/native.verify"
 exit $status
