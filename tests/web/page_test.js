@@ -69,6 +69,28 @@ function frameHash(page) {
   });
 }
 
+// A hash of a rectangle of the picture.
+function cropHash(page, x, y, w, h) {
+  return page.evaluate((x, y, w, h) => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(x, y, w, h).data;
+    let v = 2166136261;
+    for (let i = 0; i < d.length; i++) v = Math.imul(v ^ d[i], 16777619);
+    return v >>> 0;
+  }, x, y, w, h);
+}
+
+// The right panel's HI-SCORE line, which shows the profile's high score.
+const HI_SCORE_LINE = [940, 76, 300, 22];
+
+async function startRun(page) {
+  await page.keyboard.press('Enter');
+  let got = await waitPixel(page, 560, 285, '58 102 150');
+  const select = got.join(' ') === '58 102 150';
+  await page.keyboard.press('Enter');
+  got = await waitPixel(page, 190, 53, '120 220 255');
+  return {select, run: got.join(' ') === '120 220 255', got};
+}
+
 // The mean brightness (0..255) of the playfield's lower part, where the pause veil falls and no
 // caption is drawn.
 function playfieldBrightness(page) {
@@ -116,13 +138,10 @@ async function main() {
     }
     check(await page.title() === 'VELLICOR TRIAL', 'the page is titled VELLICOR TRIAL');
 
-    await page.keyboard.press('Enter');
-    let got = await waitPixel(page, 560, 285, '58 102 150');
-    check(got.join(' ') === '58 102 150', `a key shows story select: its button (got ${got})`);
-
-    await page.keyboard.press('Enter');
-    got = await waitPixel(page, 190, 53, '120 220 255');
-    check(got.join(' ') === '120 220 255', `Return starts a run: the health bar is full (got ${got})`);
+    const first = await startRun(page);
+    check(first.select, 'a key shows story select: its button');
+    check(first.run, `Return starts a run: the health bar is full (got ${first.got})`);
+    const freshHiScore = await cropHash(page, ...HI_SCORE_LINE);
     await sleep(1500);  // past the run's opening banner, into play
     const a = await frameHash(page);
     await sleep(300);
@@ -139,10 +158,47 @@ async function main() {
     check(veiled < 0.8 * lit, `the paused run is veiled (playfield brightness ${lit.toFixed(1)} -> ${veiled.toFixed(1)})`);
 
     await page.keyboard.press('KeyP');
-    got = await waitPixel(page, 190, 53, '120 220 255');
+    let got = await waitPixel(page, 190, 53, '120 220 255');
     const resumed = await frameHash(page);
     await sleep(300);
     check(resumed !== await frameHash(page) && got.join(' ') === '120 220 255', 'P resumes the run');
+
+    // Shooting scores, a new high score is saved, and the page keeps the profile.
+    await page.keyboard.down('KeyJ');
+    let stored = null;
+    for (let i = 0; i < 100 && !(stored && /"high_score": *[1-9]/.test(stored)); i++) {
+      await sleep(100);
+      stored = await page.evaluate(() => localStorage.getItem('vellicor/profile.json'));
+    }
+    await page.keyboard.up('KeyJ');
+    check(stored && /"high_score": *[1-9]/.test(stored), `the profile is kept in localStorage (${stored && stored.replace(/\s+/g, ' ').slice(0, 80)})`);
+
+    await page.reload({waitUntil: 'load'});
+    await waitPixel(page, 100, 400, '9 12 23');
+    const again = await startRun(page);
+    check(again.run, 'after a reload a run starts again');
+    check(await cropHash(page, ...HI_SCORE_LINE) !== freshHiScore,
+          'after a reload the run shows the kept high score, not a fresh profile\'s');
+
+    // Storage switched off (as in some private windows): the game plays and saves on in memory.
+    const closed = await browser.newPage();
+    const closedErrors = [];
+    closed.on('pageerror', (e) => closedErrors.push(String(e)));
+    await closed.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'localStorage', {get() { throw new DOMException('denied', 'SecurityError'); }});
+      Object.defineProperty(window, 'indexedDB', {get() { return undefined; }});
+    });
+    await closed.goto(url, {waitUntil: 'load'});
+    await waitPixel(closed, 100, 400, '9 12 23');
+    const closedRun = await startRun(closed);
+    await closed.keyboard.down('KeyJ');
+    await sleep(1500);
+    await closed.keyboard.up('KeyJ');
+    const c1 = await frameHash(closed);
+    await sleep(300);
+    check(closedRun.run && c1 !== await frameHash(closed) && closedErrors.length === 0,
+          `without storage the game still plays${closedErrors.length ? ': ' + closedErrors.join('; ') : ''}`);
+    await closed.close();
 
     if (process.env.VELLICOR_PAGE_SCREENSHOT) {
       await page.screenshot({path: process.env.VELLICOR_PAGE_SCREENSHOT});
