@@ -163,14 +163,31 @@ async function main() {
     await sleep(300);
     check(resumed !== await frameHash(page) && got.join(' ') === '120 220 255', 'P resumes the run');
 
+    // A tap of K (down and up at once, shorter than a frame) parries: the parry gauge under the
+    // health bar drains from its right end.
+    const gaugeFull = (await pixel(page, 326, 78)).join(' ');
+    await page.keyboard.press('KeyK');
+    let drained = false;
+    for (let i = 0; i < 20 && !drained; i++) {
+      await sleep(25);
+      drained = (await pixel(page, 326, 78)).join(' ') !== gaugeFull;
+    }
+    check(drained, `a tap of K parries: the parry gauge drains (full: ${gaugeFull})`);
+
     // Shooting scores, a new high score is saved, and the page keeps the profile.
     await page.keyboard.down('KeyJ');
     let stored = null;
-    for (let i = 0; i < 100 && !(stored && /"high_score": *[1-9]/.test(stored)); i++) {
+    let voices = 0;  // Web Audio playbacks of the sound bank seen while shooting
+    for (let i = 0; i < 100 && !(stored && /"high_score": *[1-9]/.test(stored) && voices > 0); i++) {
       await sleep(100);
       stored = await page.evaluate(() => localStorage.getItem('vellicor/profile.json'));
+      voices = Math.max(voices, await page.evaluate(() => {
+        const audio = Module.vellicorAudio;
+        return audio && audio.context.state === 'running' ? audio.playing : 0;
+      }));
     }
     await page.keyboard.up('KeyJ');
+    check(voices > 0, `shots sound through Web Audio (${voices} voices at once)`);
     check(stored && /"high_score": *[1-9]/.test(stored), `the profile is kept in localStorage (${stored && stored.replace(/\s+/g, ' ').slice(0, 80)})`);
 
     await page.reload({waitUntil: 'load'});
@@ -179,6 +196,32 @@ async function main() {
     check(again.run, 'after a reload a run starts again');
     check(await cropHash(page, ...HI_SCORE_LINE) !== freshHiScore,
           'after a reload the run shows the kept high score, not a fresh profile\'s');
+
+    // A gamepad (the Gamepad API's standard mapping, here a stand-in the page is given): Start
+    // leaves the title and starts a run, the d-pad moves the ship.
+    const padPage = await browser.newPage();
+    await padPage.evaluateOnNewDocument(() => {
+      const buttons = Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}));
+      const pad = {id: 'stand-in pad', index: 0, connected: true, mapping: 'standard',
+                   timestamp: 0, axes: [0, 0, 0, 0], buttons};
+      window.vellicorPad = pad;
+      navigator.getGamepads = () => [pad];
+    });
+    await padPage.goto(url, {waitUntil: 'load'});
+    await waitPixel(padPage, 100, 400, '9 12 23');
+    const press = async (index) => {
+      await padPage.evaluate((i) => { const b = window.vellicorPad.buttons[i]; b.pressed = true; b.value = 1; window.vellicorPad.timestamp++; }, index);
+      await sleep(100);
+      await padPage.evaluate((i) => { const b = window.vellicorPad.buttons[i]; b.pressed = false; b.value = 0; window.vellicorPad.timestamp++; }, index);
+      await sleep(100);
+    };
+    await press(9);  // Start
+    got = await waitPixel(padPage, 560, 285, '58 102 150');
+    check(got.join(' ') === '58 102 150', `the pad's Start shows story select (got ${got})`);
+    await press(9);
+    got = await waitPixel(padPage, 190, 53, '120 220 255');
+    check(got.join(' ') === '120 220 255', `the pad's Start starts a run (got ${got})`);
+    await padPage.close();
 
     // Storage switched off (as in some private windows): the game plays and saves on in memory.
     const closed = await browser.newPage();
