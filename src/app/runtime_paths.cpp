@@ -108,7 +108,12 @@ bool make_directories(const std::filesystem::path& dir) {
   std::filesystem::path at;
   for (const std::filesystem::path& part : dir) {
     at /= part;
-    if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) {
+      // A folder that is there already counts, whatever error mkdir gives for it: emscripten's
+      // file systems answer EINVAL or ENOENT for "/".
+      std::error_code there;
+      if (!std::filesystem::is_directory(at, there)) return false;
+    }
   }
   std::error_code error;
   return std::filesystem::is_directory(dir, error);

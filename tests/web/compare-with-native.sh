@@ -5,6 +5,9 @@
 #   replays  every replay re-simulated: the state-hash trail of replay_trail and the game's
 #            --verify line
 #   frames   the title, story select and a piloted run drawn: frame_trail's canvas hashes
+#   recorded the stored replays' scenarios recorded again in WebAssembly: the same bytes as the
+#            stored files (recorded natively), and each verifies natively
+# compare-with-native.sh NATIVE_BUILD WEB_BUILD recorded STORED_REPLAY_DIR
 set -euo pipefail
 native=$1
 web=$2
@@ -30,6 +33,23 @@ case "$mode" in
     "${node_run[@]}" "$web/tests/web/frame_trail.js" >"$work/web.frames"
     kinds=(frames)
     ;;
+  recorded)
+    stored=$1
+    mkdir "$work/recorded"
+    "${node_run[@]}" "$web/tests/web/record_replays_node.js" "$work/recorded"
+    for replay in "$work"/recorded/*.vrep; do
+      name=$(basename "$replay")
+      cmp "$replay" "$stored/$name" && echo "$name: the same bytes as the stored one" \
+        >>"$work/native.recorded"
+      "$native/vellicor" --verify "$replay" >>"$work/native.recorded"
+    done
+    # What a native recording of the same runs gives: the stored files, each verified.
+    for replay in "$stored"/*.vrep; do
+      echo "$(basename "$replay"): the same bytes as the stored one" >>"$work/web.recorded"
+      "$native/vellicor" --verify "$replay" >>"$work/web.recorded"
+    done
+    kinds=(recorded)
+    ;;
   *) echo "unknown mode $mode" >&2; exit 2 ;;
 esac
 
@@ -47,5 +67,6 @@ if [[ $status -eq 0 ]]; then
     echo "same $kind natively and in WebAssembly: $(wc -l <"$work/native.$kind") lines"
   done
   [[ "$mode" == replays ]] && cat "$work/native.verify"
+  [[ "$mode" == recorded ]] && cat "$work/native.recorded"
 fi
 exit $status
