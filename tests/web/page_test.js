@@ -1,8 +1,11 @@
 // The page in a real browser: Debian's Chromium, headless, driven by puppeteer-core (web/
 // package.json), loading build-web/ from web/serve.js on 127.0.0.1. Checks the title's pixels
-// against the desktop's probes (tests/e2e/story_screens_test.sh), that keys reach story select
-// and start a run, and that losing the focus pauses the run (frozen frames under the veil) and
-// P resumes it.
+// against the desktop's probes (tests/e2e/story_screens_test.sh); keys reach story select and
+// start a run; losing the focus pauses it (frozen frames under the veil) and P resumes it; a tap
+// of K parries; shots sound through Web Audio; the profile survives a reload (localStorage); a
+// dropped .vrep is offered back as a download and survives the reload (IndexedDB); a gamepad
+// (the Gamepad API, a stand-in pad) reaches story select and starts a run; with storage
+// switched off the game plays on.
 //   node tests/web/page_test.js BUILD_WEB_DIR   (NODE_PATH=web/node_modules)
 'use strict';
 const {spawn, execFileSync} = require('child_process');
@@ -190,8 +193,38 @@ async function main() {
     check(voices > 0, `shots sound through Web Audio (${voices} voices at once)`);
     check(stored && /"high_score": *[1-9]/.test(stored), `the profile is kept in localStorage (${stored && stored.replace(/\s+/g, ' ').slice(0, 80)})`);
 
+    // A .vrep dropped on the page joins the replays; the page offers it back as a download, the
+    // same bytes, and keeps it (IndexedDB) across the reload below.
+    const storedReplay = fs.readFileSync(path.join(source, 'tests', 'replays', 'gameover.vrep'));
+    await page.evaluate((b64) => {
+      const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([bytes], 'gameover.vrep'));
+      window.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }, storedReplay.toString('base64'));
+    const offered = async () => {
+      for (let i = 0; i < 50; i++) {
+        const got = await page.evaluate(async () => {
+          const a = document.getElementById('replay');
+          if (a.hidden || !a.href) return null;
+          const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
+          let s = '';
+          for (const b of bytes) s += String.fromCharCode(b);
+          return {name: a.download, b64: btoa(s)};
+        });
+        if (got) return got;
+        await sleep(100);
+      }
+      return null;
+    };
+    let download = await offered();
+    check(download && download.name === 'gameover.vrep' && download.b64 === storedReplay.toString('base64'),
+          'a dropped replay is offered back for download, byte for byte');
+
     await page.reload({waitUntil: 'load'});
     await waitPixel(page, 100, 400, '9 12 23');
+    download = await offered();
+    check(download && download.b64 === storedReplay.toString('base64'), 'the replay is still there after a reload');
     const again = await startRun(page);
     check(again.run, 'after a reload a run starts again');
     check(await cropHash(page, ...HI_SCORE_LINE) !== freshHiScore,

@@ -151,7 +151,53 @@
     });
   }
 
-  Module['vellicorStorage'] = {sync: sync, dir: DIR, replays: REPLAYS};
+  // The replays folder's files, newest first: [{name, mtime}].
+  function replays() {
+    return files(REPLAYS).map(function (name) {
+      return {name: name, mtime: FS.stat(REPLAYS + '/' + name).mtime.getTime()};
+    }).sort(function (a, b) { return b.mtime - a.mtime; });
+  }
+
+  // A replay's bytes for the page to offer as a download; null when there is none by that name.
+  function replayBytes(name) {
+    try {
+      return FS.readFile(REPLAYS + '/' + name);
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // A .vrep file the player chose or dropped, kept beside the game's own. Refused (false): a
+  // name that is no plain file name, or more bytes than any replay has (replay_file.h).
+  var MAX_REPLAY_BYTES = 8 * 1024 * 1024;
+  function importReplay(name, bytes) {
+    if (!/^[A-Za-z0-9._-]+\.vrep$/.test(name) || bytes.length > MAX_REPLAY_BYTES) return false;
+    try {
+      FS.writeFile(REPLAYS + '/' + name, bytes);
+    } catch (e) {
+      return false;
+    }
+    sync();
+    return true;
+  }
+
+  var lastNewest = null;
+  function announce() {
+    var list = replays();
+    var newest = list.length ? list[0].name : null;
+    if (newest !== lastNewest && typeof window !== 'undefined') {
+      lastNewest = newest;
+      window.dispatchEvent(new CustomEvent('vellicor-replays', {detail: {newest: newest}}));
+    }
+  }
+
+  Module['vellicorStorage'] = {
+    sync: function () { sync(); announce(); },
+    dir: DIR,
+    replays: replays,
+    replayBytes: replayBytes,
+    importReplay: importReplay,
+  };
   Module['preRun'] = [].concat(Module['preRun'] || [], [restore]);
   if (typeof document !== 'undefined') {
     document.addEventListener('visibilitychange', function () {
