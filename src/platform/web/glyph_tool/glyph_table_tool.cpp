@@ -444,6 +444,7 @@ int main(int argc, char** argv) {
       "glyph table: %zu faces, %zu bytes of coverage; %d texts laid out, %d differ from the "
       "desktop's rendering; %d pairs positioned beyond the table's model\n",
       faces.size(), bytes, checked, differ, unmodelled);
+  FT_Done_FreeType(ft);
   if (arg == "--check") return differ == 0 && faces.size() == std::size(GAME_FACES) ? 0 : 1;
   return write_table(faces, arg) ? 0 : 1;
 }
