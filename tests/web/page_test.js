@@ -141,6 +141,24 @@ async function main() {
     }
     check(await page.title() === 'VELLICOR TRIAL', 'the page is titled VELLICOR TRIAL');
 
+    // The picture fits the window at 16:9: a whole-number scale where one fits is crisp, any
+    // other is smoothed. The stage is the window less the 28 px bar.
+    const scaling = [[{width: 2600, height: 1468}, '2560x1440', true],
+                     [{width: 1920, height: 1108}, '1920x1080', false],
+                     [{width: 1000, height: 1028}, '1000x563', false]];
+    for (const [viewport, want, crisp] of scaling) {
+      await page.setViewport(viewport);
+      await sleep(100);
+      const shown = await page.evaluate(() => {
+        const c = document.getElementById('screen');
+        const r = c.getBoundingClientRect();
+        return {size: `${Math.round(r.width)}x${Math.round(r.height)}`, crisp: c.classList.contains('crisp')};
+      });
+      check(shown.size === want && shown.crisp === crisp,
+            `a ${viewport.width}x${viewport.height} window shows the picture at ${want}${crisp ? ', crisp' : ', smoothed'} (got ${shown.size}${shown.crisp ? ', crisp' : ''})`);
+    }
+    await page.setViewport({width: 1280, height: 760});
+
     const first = await startRun(page);
     check(first.select, 'a key shows story select: its button');
     check(first.run, `Return starts a run: the health bar is full (got ${first.got})`);
