@@ -8,58 +8,12 @@
 // switched off the game plays on.
 //   node tests/web/page_test.js BUILD_WEB_DIR   (NODE_PATH=web/node_modules)
 'use strict';
-const {spawn, execFileSync} = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const {source, open, sleep, pixel, waitPixel, checker} = require('./browser');
 
 const build = path.resolve(process.argv[2] || 'build-web');
-const source = path.resolve(__dirname, '..', '..');
-let failures = 0;
-let passes = 0;
-
-function check(ok, what) {
-  if (ok) {
-    passes++;
-    console.log(`ok: ${what}`);
-  } else {
-    failures++;
-    console.log(`FAILED: ${what}`);
-  }
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch (e) {}
-  }
-  throw new Error('no chromium on PATH (scripts/install-deps.sh --web installs it)');
-}
-
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const server = spawn(process.execPath, [path.join(source, 'web', 'serve.js'), build, '0'],
-                         {stdio: ['ignore', 'pipe', 'inherit']});
-    server.stdout.on('data', (data) => {
-      const m = /serving (http:\S+)/.exec(data.toString());
-      if (m) resolve({server, url: m[1]});
-    });
-    server.on('exit', (code) => reject(new Error(`server exited (${code})`)));
-  });
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// The canvas's pixel as [r, g, b].
-function pixel(page, x, y) {
-  return page.evaluate((x, y) => {
-    const c = document.getElementById('screen');
-    return Array.from(c.getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3));
-  }, x, y);
-}
+const {check, finish} = checker();
 
 // A hash of the whole picture, to tell moving frames from frozen ones.
 function frameHash(page) {
@@ -105,27 +59,8 @@ function playfieldBrightness(page) {
   });
 }
 
-async function waitPixel(page, x, y, want, ms = 10000) {
-  const until = Date.now() + ms;
-  let got;
-  while (Date.now() < until) {
-    got = await pixel(page, x, y);
-    if (got.join(' ') === want) return got;
-    await sleep(50);
-  }
-  return got;
-}
-
 async function main() {
-  const {server, url} = await startServer();
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vellicor-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required'];
-  // Chromium will not start as root without it; it switches the sandbox off, so only then.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: findChromium(), args,
-                                          headless: true, defaultViewport: {width: 1280, height: 760}});
+  const {browser, url, close} = await open(build);
   try {
     const page = await browser.newPage();
     const errors = [];
@@ -299,16 +234,8 @@ async function main() {
     }
     check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
   } finally {
-    await browser.close();
-    server.kill();
-    fs.rmSync(profile, {recursive: true, force: true});
+    await close();
   }
 }
 
-main().then(() => {
-  console.log(`${passes} passed, ${failures} failed`);
-  process.exit(failures === 0 ? 0 : 1);
-}, (error) => {
-  console.log(`FAILED: ${error.stack || error}`);
-  process.exit(1);
-});
+finish(main());
