@@ -1,5 +1,5 @@
 // A whole run in the page, as a player who never moves plays it: into a run, then nothing until
-// the ship is worn down (about 80 s of real time at 60 updates a second). The page then offers
+// the ship is worn down (about a minute of real time at 60 updates a second). The page then offers
 // the run's replay for download; the downloaded file verifies natively (`vellicor --verify`)
 // and the page held 60 updates a second over the run.
 //   node tests/web/page_run_test.js BUILD_WEB_DIR NATIVE_VELLICOR   (NODE_PATH=web/node_modules)
