@@ -12,8 +12,10 @@ foreach(native_only VELLICOR_TESTS VELLICOR_BENCH VELLICOR_FUZZ VELLICOR_SANITIZ
 endforeach()
 
 # The canvas's SSE2 paths compile to WebAssembly SIMD; the AVX2 ones are x86-only and drop out
-# by themselves (they are guarded by the processor family, not by the platform).
-add_compile_options(-msimd128 -msse2)
+# by themselves (they are guarded by the processor family, not by the platform). Bulk memory
+# makes memcpy and memset one instruction (every browser of the last years has it).
+add_compile_options(-msimd128 -msse2 -mbulk-memory)
+add_link_options(-mbulk-memory)
 # The profile and the replays folder catch what nlohmann/json and std::filesystem throw; without
 # -fexceptions emscripten aborts at the first throw.
 add_compile_options(-fexceptions)
