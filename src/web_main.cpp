@@ -37,7 +37,7 @@ struct Page {
         screen(WIDTH, HEIGHT),
         input(events, &events),
         rng(Random::from_entropy()),
-        app(screen, input, rng) {}
+        app(screen, input, rng, ProfileFiles(web::PAGE_DATA_DIR / "profile.json")) {}
 
   Window window;
   Canvas screen;

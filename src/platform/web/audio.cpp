@@ -61,10 +61,6 @@ EM_JS(int, js_audio_open, (int rate), {
 });
 
 EM_JS(int, js_audio_is_open, (), { return Module['vellicorAudio'] ? 1 : 0; });
-EM_JS(int, js_audio_playing, (), {
-  const audio = Module['vellicorAudio'];
-  return audio ? audio.playing : 0;
-});
 EM_JS(void, js_audio_close, (), {
   const audio = Module['vellicorAudio'];
   if (!audio) return;
@@ -131,10 +127,6 @@ bool ensure_open() {
 
 bool is_open() {
   return js_audio_is_open() != 0;
-}
-
-int playing() {
-  return js_audio_playing();
 }
 
 void close() {

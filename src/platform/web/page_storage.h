@@ -4,7 +4,13 @@
 // the profile and other small files into localStorage, the replays into IndexedDB.
 #pragma once
 
+#include <filesystem>
+
 namespace vellicor::web {
+
+// The page's folder (storage.js's DIR): the profile and replays/ live in it. The page is one
+// player's own copy of the game, so its data sits beside the program, as in the build tree.
+inline const std::filesystem::path PAGE_DATA_DIR = "/vellicor";
 
 // Mirrors what changed in the folder since the last call into the browser's storage, without
 // waiting for it. Storage that is full or refused (a private window) costs only the mirror:

@@ -149,12 +149,4 @@ IRect Window::picture_area() const {
   return {0, 0, impl_->width, impl_->height};
 }
 
-Rgba Window::shown_pixel(int x, int y) const {
-  if (!impl_->usable || x < 0 || y < 0 || x >= impl_->width || y >= impl_->height) {
-    return {0, 0, 0, 0};
-  }
-  const std::uint8_t* p = impl_->rgba.data() + (static_cast<std::size_t>(y) * impl_->width + x) * 4;
-  return {p[0], p[1], p[2], p[3]};
-}
-
 }  // namespace vellicor
