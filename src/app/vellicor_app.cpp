@@ -19,6 +19,7 @@ VellicorApp::VellicorApp(Canvas& screen_, InputSource& input_, Random& rng_,
       input(input_),
       rng(rng_),
       profile(std::move(profile_files)),
+      settings(settings_path_beside(profile.path())),
       font_sm(Font::load("yu gothic ui", 22, false)),
       font_md(Font::load("yu gothic ui", 32, true)),
       font_lg(Font::load("yu gothic ui", 56, true)),
@@ -51,6 +52,12 @@ Screen& VellicorApp::current() {
       return title_screen;
     case Scene::story_select:
       return story_select_screen;
+    case Scene::options:
+      return options_screen;
+    case Scene::keys:
+      return keys_screen;
+    case Scene::help:
+      return help_screen;
     case Scene::session:
       break;
   }
@@ -73,20 +80,24 @@ bool VellicorApp::update(const std::vector<InputEvent>& events) {
   // The first event that changes the scene (or pauses or resumes the session) ends the frame's
   // update: the rest are dropped and the session is not advanced in this frame.
   for (const InputEvent& event : events) {
-    if (current().event(event)) return true;
+    if (current().event(event)) return !quit_requested_;
   }
   current().update();
   return true;
+}
+
+void VellicorApp::leave_session() {
+  session.reset();  // dropped unsaved: the session writes the profile itself, when it must
+  recorder.drop();  // and a dropped run leaves no replay
+  paused = false;
+  scene = Scene::story_select;
 }
 
 bool VellicorApp::session_event(const InputEvent& event) {
   // Escape first, so that it keeps its meaning even when the shoot binding holds it too; it
   // leaves a paused session as well.
   if (is_key(event, keys::ESCAPE) || is_button(event, PadButton::back)) {
-    session.reset();  // dropped unsaved: the session writes the profile itself, when it must
-    recorder.drop();  // and a dropped run leaves no replay
-    paused = false;
-    scene = Scene::story_select;
+    leave_session();
     return true;
   }
   if (!session) return false;
@@ -99,8 +110,11 @@ bool VellicorApp::session_event(const InputEvent& event) {
     const bool lost_focus = event.type == InputEvent::Type::focus_lost && !paused && can_resume();
     if (toggle || lost_focus) {
       paused = !paused;
+      if (paused) play_screen.open_pause_menu();
       return true;
     }
+    // The pause menu over the frozen run; it never updates the session.
+    if (paused) return play_screen.pause_menu_event(event);
     return false;
   }
   if (action_pressed(event, Action::shoot) || is_button(event, PadButton::south)) {

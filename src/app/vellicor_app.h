@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "app/profile_store.h"
+#include "app/screens/help.h"
+#include "app/screens/keys.h"
+#include "app/screens/options.h"
 #include "app/screens/play.h"
 #include "app/screens/screen.h"
 #include "app/screens/story_select.h"
 #include "app/screens/title.h"
+#include "app/settings.h"
 #include "app/story_session.h"
 #include "core/random.h"
 #include "draw/canvas.h"
@@ -28,7 +32,10 @@ namespace vellicor {
 
 class FrameClock;
 
-enum class Scene { title, story_select, session };
+// The screen the application shows (current() is the screen that draws it). A session exists
+// in `session` (not always: Escape drops it), and stays, paused, under the options and keys
+// screens opened from the pause menu.
+enum class Scene { title, story_select, session, options, keys, help };
 
 // Every sound of the bank at `volume` (a fraction of full loudness).
 void set_bank_volume(SoundBank& bank, double volume);
@@ -63,11 +70,19 @@ class VellicorApp {
   // Something could resume a paused run: a pause key the bindings leave free, or a plugged-in
   // pad's Start. Losing the focus pauses only then.
   bool can_resume() const;
+  // Drops the run (unsaved, its replay too) and goes to story select: Escape, or LEAVE.
+  void leave_session();
+  // Ends the program after this frame, as the window's close button does (story select's Q).
+  void request_quit() { quit_requested_ = true; }
 
   Canvas& screen;
   InputSource& input;
   Random& rng;
   ProfileStore profile;
+  SettingsStore settings;  // settings.json beside the profile
+  // The largest window scale the display holds, for the options screen (main sets it; 1 when
+  // there is no display to ask).
+  int max_window_scale = 1;
   Scene scene = Scene::title;
   std::unique_ptr<SessionGame> session;
   Font font_sm;         // "yu gothic ui" 22
@@ -82,6 +97,9 @@ class VellicorApp {
   TitleScreen title_screen{*this};
   StorySelectScreen story_select_screen{*this};
   PlayScreen play_screen{*this};
+  OptionsScreen options_screen{*this};
+  KeysScreen keys_screen{*this};
+  HelpScreen help_screen{*this};
 
   // Every run that ends in victory or game over leaves a replay in `replays_dir` (replays/ beside
   // the profile); an empty path records nothing.
@@ -97,6 +115,7 @@ class VellicorApp {
   // One event of the run in play (pause, resume, leave, retry); true when it changed the scene or
   // paused or resumed the session, which ends the frame's update.
   bool session_event(const InputEvent& event);
+  bool quit_requested_ = false;
 };
 
 }  // namespace vellicor

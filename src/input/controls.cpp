@@ -24,6 +24,30 @@ const std::vector<KeyCode>& bound_keys(const Controls& controls, Action action) 
   return none;
 }
 
+namespace {
+
+std::string upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string key_label(KeyCode key) {
+  if (key == keys::LSHIFT || key == keys::RSHIFT) return "SHIFT";
+  return upper(key_name(key));
+}
+
+std::string first_key_label(const Controls& controls, Action action) {
+  for (KeyCode code : bound_keys(controls, action)) {
+    std::string label = key_label(code);
+    if (!label.empty()) return label;
+  }
+  return upper(action_name(action));
+}
+
 bool key_is_bound(const Controls& controls, KeyCode key) {
   for (const auto& entry : controls) {
     const std::vector<KeyCode>& codes = entry.second;

@@ -25,6 +25,14 @@ Controls controls_from_names(const NamedBindings& named);
 // The key codes bound to `action`: its first entry's, or none.
 const std::vector<KeyCode>& bound_keys(const Controls& controls, Action action);
 
+// A key as the game's texts name it, in capitals: "J", "UP", "SPACE"; both shift keys are
+// "SHIFT", as the HUD has always called them. Empty for a key the platform cannot name.
+std::string key_label(KeyCode key);
+
+// The first key bound to `action` as key_label() gives it; the action's own name in capitals
+// when nothing is bound ("SHOOT").
+std::string first_key_label(const Controls& controls, Action action);
+
 // True when `key` is bound to any action.
 bool key_is_bound(const Controls& controls, KeyCode key);
 

@@ -28,6 +28,9 @@ constexpr KeyCode LALT = (1 << 30) | 226;
 constexpr KeyCode RALT = (1 << 30) | 230;
 constexpr KeyCode PAUSE = (1 << 30) | 72;
 constexpr KeyCode P = 'p';
+constexpr KeyCode F11 = (1 << 30) | 68;  // the window's full-screen hotkey
+constexpr KeyCode BACKSPACE = '\b';
+constexpr KeyCode DELETE = 127;
 // Letter keys are their lower-case ASCII codes: keys::letter('j').
 constexpr KeyCode letter(char c) {
   return static_cast<KeyCode>(c);

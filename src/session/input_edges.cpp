@@ -58,4 +58,9 @@ std::string VellicorGame::control_label(Action action, std::size_t most) const {
   return label;
 }
 
+void VellicorGame::set_controls(Controls new_controls) {
+  controls = std::move(new_controls);
+  kept_background_.forget();
+}
+
 }  // namespace vellicor

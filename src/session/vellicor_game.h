@@ -96,6 +96,9 @@ class VellicorGame : public World {
   // The first `most` of those names joined by " / "; the action's name in capitals when none is
   // bound (or `most` is 0).
   std::string control_label(Action action, std::size_t most = SIZE_MAX) const;
+  // New bindings in the middle of a run (rebound under a paused run): played from the next
+  // update; the HUD's control lines, kept composed in the panels, are drawn afresh.
+  void set_controls(Controls new_controls);
 
   // Scoring and contact rules.
   void add_score(std::int64_t amount, double x, double y, const std::string& label = "");

@@ -121,6 +121,21 @@ TEST(Menu, ReturnSpaceAndSouthChooseTheEntryUnderTheCursor) {
   }
 }
 
+TEST(Menu, ExtraConfirmKeysChooseButNeverTakeAMoveKeysPlace) {
+  Menu menu(entries("+++"));
+  // Not a confirm key until the screen says so.
+  EXPECT_EQ(menu.event(down(keys::letter('j'))), Result::none);
+  menu.set_extra_confirm_keys({keys::letter('j'), keys::letter('s')});
+  EXPECT_EQ(menu.event(down(keys::letter('j'))), Result::chosen);
+  EXPECT_EQ(menu.selected(), 0);
+  // S moves down although it was given as a confirm key too.
+  EXPECT_EQ(menu.event(down(keys::letter('s'))), Result::moved);
+  EXPECT_EQ(menu.selected(), 1);
+  // A pad button is never a key: the key code 0 of a button event chooses nothing.
+  menu.set_extra_confirm_keys({0});
+  EXPECT_EQ(menu.event(pad(PadButton::east)), Result::none);
+}
+
 TEST(Menu, ADisabledEntryIsNeverUnderTheCursor) {
   Menu menu(entries("+++"));
   EXPECT_FALSE(menu.select(5));

@@ -58,10 +58,11 @@ TEST(Pause, APausedRunIsFrozenUntilThePauseKeyResumesIt) {
   ASSERT_TRUE(h.app->paused);
   const std::uint64_t frozen = testing::state_hash_with_best(*session);
   const Canvas picture = h.screen;
-  // Keys held, other keys pressed, focus lost again, Return and the shoot key: nothing moves.
+  // Keys held, other keys pressed, focus lost again, pad buttons the menu does not take: nothing
+  // moves (the menu's own keys are the next test's).
   for (int i = 0; i < 90; ++i) {
-    h.frame({InputEvent::key_down(J), InputEvent::key_down(keys::RETURN), InputEvent::focus_lost(),
-             InputEvent::pad_button(PadButton::south)});
+    h.frame({InputEvent::key_down(keys::letter('x')), InputEvent::key_down(keys::LEFT),
+             InputEvent::focus_lost(), InputEvent::pad_button(PadButton::north)});
     ASSERT_EQ(testing::state_hash_with_best(*session), frozen) << "updated in paused frame " << i;
     ASSERT_TRUE(same_pixels(h.screen, picture)) << "the picture moved in paused frame " << i;
   }
@@ -70,9 +71,9 @@ TEST(Pause, APausedRunIsFrozenUntilThePauseKeyResumesIt) {
   const int cx = PLAYFIELD_RECT.x + PLAYFIELD_RECT.w / 2;
   const int cy = PLAYFIELD_RECT.y + PLAYFIELD_RECT.h / 2;
   if (h.app->font_lg.usable()) {
-    EXPECT_TRUE(shows(h, h.app->font_lg, "PAUSED", {236, 244, 255}, cx, cy - 30));
+    EXPECT_TRUE(shows(h, h.app->font_lg, "PAUSED", {236, 244, 255}, cx, cy - 160));
     EXPECT_TRUE(
-        shows(h, h.app->font_sm, "P / PAUSE: RESUME   ESC: LEAVE", {170, 190, 215}, cx, cy + 34));
+        shows(h, h.app->font_sm, "P / PAUSE: RESUME   ESC: LEAVE", {170, 190, 215}, cx, cy + 210));
   }
   // The resuming frame is not an update either; the next one is.
   h.frame({InputEvent::key_down(keys::P)});

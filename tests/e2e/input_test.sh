@@ -22,7 +22,7 @@ same_playfield() {
     ! e2e_differ "$a" "$b"
 }
 
-probe_paused() { e2e_probe_text "$1" "yu gothic ui" 56 1 c 640 330 "236 244 255" "PAUSED"; }
+probe_paused() { e2e_probe_text "$1" "yu gothic ui" 56 1 c 640 200 "236 244 255" "PAUSED"; }
 
 e2e_init || exit 1
 [[ -x "${TEXT_PROBE:-}" ]] || { e2e_fail "TEXT_PROBE does not name the text_probe helper"; exit 1; }

@@ -17,7 +17,7 @@
 #   e2e_expect_eq "12 20 34" "$(e2e_pixel "$png" 640 360)" "backdrop colour"
 #   png=$(e2e_wait_pixel session 190 53 "120 220 255") || e2e_fail "no health bar"
 #   n=$(e2e_count_colour "$png" 100x100+590+560 316775)   # pixels of one colour in a crop
-#   e2e_probe_text "$png" "yu gothic ui" 56 1 c 640 330 "236 244 255" "PAUSED"  # needs TEXT_PROBE
+#   e2e_probe_text "$png" "yu gothic ui" 56 1 c 640 200 "236 244 255" "PAUSED"  # needs TEXT_PROBE
 #   e2e_expect_alive
 #   e2e_close_window                # WM_DELETE_WINDOW, as a window manager's close button
 #   e2e_expect_exit 0 1             # exits with status 0 within 1 second

@@ -36,6 +36,15 @@ inline void PrintTo(Scene scene, std::ostream* os) {
     case Scene::session:
       *os << "session";
       return;
+    case Scene::options:
+      *os << "options";
+      return;
+    case Scene::keys:
+      *os << "keys";
+      return;
+    case Scene::help:
+      *os << "help";
+      return;
   }
 }
 

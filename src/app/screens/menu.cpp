@@ -13,7 +13,7 @@ namespace {
 
 enum class Command { none, up, down, choose };
 
-Command command_of(const InputEvent& e) {
+Command command_of(const InputEvent& e, const std::vector<KeyCode>& extra_confirm) {
   if (is_key(e, keys::UP) || is_key(e, keys::letter('w')) || is_button(e, PadButton::dpad_up)) {
     return Command::up;
   }
@@ -22,6 +22,10 @@ Command command_of(const InputEvent& e) {
   }
   // The main Return key only: the keypad's Enter is another key code, as on story select.
   if (is_key(e, keys::RETURN) || is_key(e, keys::SPACE) || is_button(e, PadButton::south)) {
+    return Command::choose;
+  }
+  if (e.type == InputEvent::Type::key_down &&
+      std::find(extra_confirm.begin(), extra_confirm.end(), e.key) != extra_confirm.end()) {
     return Command::choose;
   }
   return Command::none;
@@ -52,7 +56,7 @@ int Menu::next_enabled(int from, int step) const {
 }
 
 Menu::Result Menu::event(const InputEvent& event) {
-  const Command command = command_of(event);
+  const Command command = command_of(event, extra_confirm_);
   if (command == Command::none || selected_ < 0) return Result::none;
   if (command == Command::choose) return Result::chosen;
   const int next = next_enabled(selected_, command == Command::down ? 1 : -1);
@@ -65,6 +69,12 @@ bool Menu::select(int index) {
   if (!enabled(index)) return false;
   selected_ = index;
   return true;
+}
+
+void Menu::set_label(int index, std::string label) {
+  if (index >= 0 && index < static_cast<int>(entries_.size())) {
+    entries_[index].label = std::move(label);
+  }
 }
 
 void Menu::set_enabled(int index, bool on) {

@@ -3,19 +3,22 @@
 //
 // Keys, fixed rather than taken from the bindings so that a menu stays usable whatever the
 // player bound: Up or W and the pad's d-pad up move up; Down or S and d-pad down move down;
-// Return, Space and the pad's south button choose. The cursor wraps from the last entry to the
+// Return, Space and the pad's south button choose, and any extra confirm keys a screen adds (the
+// pause menu adds the shoot keys, as the finished run takes them). The cursor wraps from the last entry to the
 // first and back, as a short list does in most shooters. Disabled entries are drawn dimmed, the
 // cursor steps over them, and they cannot be chosen. Auto-repeats never reach the menu (the event
 // pump drops them): a held key moves one step.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/types.h"
 #include "draw/canvas.h"
 #include "platform/events.h"
 #include "platform/font.h"
+#include "platform/keyboard.h"
 
 namespace vellicor {
 
@@ -44,12 +47,16 @@ class Menu {
   explicit Menu(std::vector<MenuEntry> entries);
 
   Result event(const InputEvent& event);
+  // Keys that choose as Return does. A key that also moves (W bound to shoot) still moves.
+  void set_extra_confirm_keys(std::vector<KeyCode> keys) { extra_confirm_ = std::move(keys); }
 
   // The entry under the cursor; -1 when no entry is enabled.
   int selected() const { return selected_; }
   const std::vector<MenuEntry>& entries() const { return entries_; }
   // Puts the cursor on `index` if that entry is enabled; false (the cursor stays) otherwise.
   bool select(int index);
+  // Changes an entry's label (a value shown in it, "VOLUME  80 %").
+  void set_label(int index, std::string label);
   // Enables or disables an entry; a cursor left on a disabled entry moves on to the next enabled
   // one (wrapping), or to -1 when none is left.
   void set_enabled(int index, bool enabled);
@@ -71,6 +78,7 @@ class Menu {
   bool enabled(int index) const;
 
   std::vector<MenuEntry> entries_;
+  std::vector<KeyCode> extra_confirm_;
   int selected_ = -1;
 };
 

@@ -9,6 +9,52 @@
 
 namespace vellicor {
 
+namespace {
+
+// Centred on the playfield, the rows under "PAUSED", the keys at the bottom.
+constexpr int PAUSE_CX = PLAYFIELD_RECT.x + PLAYFIELD_RECT.w / 2;
+constexpr int PAUSE_CY = PLAYFIELD_RECT.y + PLAYFIELD_RECT.h / 2;
+constexpr int PAUSE_ROW_W = 320;
+constexpr MenuLayout PAUSE_LAYOUT{{PAUSE_CX - PAUSE_ROW_W / 2, PAUSE_CY - 90, PAUSE_ROW_W, 56}, 66};
+
+}  // namespace
+
+PlayScreen::PlayScreen(VellicorApp& app)
+    : app_(app), pause_menu_({{"RESUME"}, {"RESTART"}, {"OPTIONS"}, {"LEAVE"}}) {}
+
+void PlayScreen::open_pause_menu() {
+  pause_menu_.select(resume);
+}
+
+bool PlayScreen::pause_menu_event(const InputEvent& event) {
+  if (!app_.session) return false;
+  // The shoot keys choose too, as they confirm a finished run.
+  pause_menu_.set_extra_confirm_keys(bound_keys(app_.session->controls, Action::shoot));
+  switch (pause_menu_.event(event)) {
+    case Menu::Result::none:
+      return false;
+    case Menu::Result::moved:
+      return true;
+    case Menu::Result::chosen:
+      break;
+  }
+  switch (pause_menu_.selected()) {
+    case resume:
+      app_.paused = false;
+      break;
+    case restart:
+      app_.begin_session();  // a fresh run; the one left leaves no replay
+      break;
+    case options:
+      app_.options_screen.open(Scene::session);
+      break;
+    case leave:
+      app_.leave_session();
+      break;
+  }
+  return true;
+}
+
 bool PlayScreen::event(const InputEvent& event) {
   return app_.session_event(event);
 }
@@ -40,9 +86,10 @@ void PlayScreen::draw_paused() {
   screen.blend_fill_rect(PLAYFIELD_RECT, {6, 10, 20, 150});
   const int cx = PLAYFIELD_RECT.x + PLAYFIELD_RECT.w / 2;
   const int cy = PLAYFIELD_RECT.y + PLAYFIELD_RECT.h / 2;
-  draw_text_centered(screen, app_.font_lg, "PAUSED", style::HEADING, cx, cy - 30);
+  draw_text_centered(screen, app_.font_lg, "PAUSED", style::HEADING, cx, cy - 160);
+  pause_menu_.draw(screen, app_.font_md, PAUSE_LAYOUT);
   draw_text_centered(screen, app_.font_sm, app_.pause_key_label() + ": RESUME   ESC: LEAVE",
-                     style::HINT, cx, cy + 34);
+                     style::HINT, cx, cy + 210);
 }
 
 }  // namespace vellicor

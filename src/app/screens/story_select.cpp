@@ -1,5 +1,6 @@
 #include "app/screens/story_select.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "app/screens/style.h"
@@ -20,6 +21,9 @@ constexpr IRect STORY_ROW{LEFT_PANEL.x + 24, LEFT_PANEL.y + 54, LEFT_PANEL.w - 4
 constexpr Rgb BEST_LABEL{130, 220, 255};
 constexpr Rgb BEST{245, 245, 255};
 constexpr const char* FOOTER_TEXT = "ENTER: START STORY 1   ESC: TITLE";
+// The one line added to the designed screen: on the footer's line, right-aligned to the right
+// panel's edge, where the design draws nothing. The pad's Y and X open the same two screens.
+constexpr const char* MENU_HINT = "O: OPTIONS   H: HELP   Q: QUIT";
 
 }  // namespace
 
@@ -33,9 +37,26 @@ std::string story_best_text(const ProfileRecord& profile) {
   return zero_padded(profile_int(profile, "story_best", 0), 8);
 }
 
+IRect menu_hint_bounds(const Font& font_sm) {
+  const IRect at_zero = text_bounds(font_sm, MENU_HINT, 0, HEIGHT - 44);
+  return text_bounds(font_sm, MENU_HINT, RIGHT_PANEL.right() - at_zero.w, HEIGHT - 44);
+}
+
 bool StorySelectScreen::event(const InputEvent& event) {
   if (is_key(event, keys::ESCAPE) || is_button(event, PadButton::back)) {
     app_.scene = Scene::title;
+    return true;
+  }
+  if (is_key(event, keys::letter('o')) || is_button(event, PadButton::north)) {
+    app_.options_screen.open(Scene::story_select);
+    return true;
+  }
+  if (is_key(event, keys::letter('h')) || is_button(event, PadButton::west)) {
+    app_.help_screen.open(Scene::story_select);
+    return true;
+  }
+  if (is_key(event, keys::letter('q'))) {
+    app_.request_quit();  // as the window's close button: the frame is drawn, then the loop ends
     return true;
   }
   // Only the main Return key and Space: the keypad's Enter is another key code.
@@ -56,9 +77,15 @@ void StorySelectScreen::draw() {
   const std::string best = story_best_text(app_.profile.data);
   const IRect best_rect = text_bounds(font_lg, best, RIGHT_PANEL.x + 40, RIGHT_PANEL.y + 102);
   // The panels and texts are kept composed with the backdrop; the best score may change.
+  const IRect footer = text_bounds(font_sm, FOOTER_TEXT, 96, HEIGHT - 44);
+  const IRect hint = menu_hint_bounds(font_sm);
+  // One kept area for the footer's line, the hint included (areas are few and disjoint).
+  const int line_top = std::min(footer.y, hint.y);
+  const int line_bottom = std::max(footer.bottom(), hint.bottom());
+  const IRect footer_line{footer.x, line_top, std::max(footer.right(), hint.right()) - footer.x,
+                          line_bottom - line_top};
   BackdropOverlay overlay{
-      {LEFT_PANEL, RIGHT_PANEL, text_bounds(font_lg, "TRIAL MODE", 92, 78),
-       text_bounds(font_sm, FOOTER_TEXT, 96, HEIGHT - 44)},
+      {LEFT_PANEL, RIGHT_PANEL, text_bounds(font_lg, "TRIAL MODE", 92, 78), footer_line},
       {{best, best_rect}},
       [&](Canvas& c) {
         style::draw_panel(c, LEFT_PANEL);
@@ -69,6 +96,7 @@ void StorySelectScreen::draw() {
         draw_text(c, font_md, "BEST SCORE", BEST_LABEL, RIGHT_PANEL.x + 40, RIGHT_PANEL.y + 52);
         draw_text(c, font_lg, best, BEST, RIGHT_PANEL.x + 40, RIGHT_PANEL.y + 102);
         draw_text(c, font_sm, FOOTER_TEXT, style::HINT, 96, HEIGHT - 44);
+        draw_text(c, font_sm, MENU_HINT, style::HINT, hint.x, HEIGHT - 44);
       }};
   app_.backdrop.draw(app_.screen, app_.tick, {0, 0}, STORY_SELECT_VEIL, &overlay);
 }

@@ -1,11 +1,14 @@
 // Story select: the one story as a highlighted row, the best story score beside it; Return or
-// Space (or the pad's Start) begins a run, Escape (or Back) returns to the title.
+// Space (or the pad's Start) begins a run, Escape (or Back) returns to the title. O (the pad's
+// Y) opens the options, H (X) the help, Q quits.
 #pragma once
 
 #include <string>
 
 #include "app/profile_store.h"
 #include "app/screens/screen.h"
+#include "core/types.h"
+#include "platform/font.h"
 
 namespace vellicor {
 
@@ -18,6 +21,10 @@ std::string story_row_label();
 // The profile's "story_best" as an integer (cut toward zero; 0 when absent or not a number),
 // at least eight characters with the sign counted: "00000000", "-0000042", "123456789".
 std::string story_best_text(const ProfileRecord& profile);
+
+// Where the line "O: OPTIONS   H: HELP   Q: QUIT" lies: on the footer's line, right-aligned to
+// the right panel's edge.
+IRect menu_hint_bounds(const Font& font_sm);
 
 class StorySelectScreen final : public Screen {
  public:

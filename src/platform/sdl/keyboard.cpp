@@ -11,7 +11,8 @@ static_assert(keys::RETURN == SDLK_RETURN && keys::ESCAPE == SDLK_ESCAPE &&
 static_assert(keys::RIGHT == SDLK_RIGHT && keys::LEFT == SDLK_LEFT && keys::DOWN == SDLK_DOWN &&
               keys::UP == SDLK_UP && keys::LSHIFT == SDLK_LSHIFT && keys::RSHIFT == SDLK_RSHIFT);
 static_assert(keys::LALT == SDLK_LALT && keys::RALT == SDLK_RALT);
-static_assert(keys::PAUSE == SDLK_PAUSE && keys::P == SDLK_p);
+static_assert(keys::PAUSE == SDLK_PAUSE && keys::P == SDLK_p && keys::F11 == SDLK_F11);
+static_assert(keys::BACKSPACE == SDLK_BACKSPACE && keys::DELETE == SDLK_DELETE);
 static_assert(keys::letter('j') == SDLK_j);
 
 KeySnapshot SdlKeyboard::snapshot() {

@@ -1,0 +1,89 @@
+#include "app/settings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "app/command_line.h"
+#include "app/profile_store.h"
+#include "app/runtime_paths.h"
+#include "core/atomic_file.h"
+
+namespace vellicor {
+
+std::filesystem::path settings_path_beside(const std::filesystem::path& profile) {
+  if (profile.empty()) return {};
+  return profile.parent_path() / "settings.json";
+}
+
+Settings settings_from_bytes(std::string_view bytes) {
+  Settings out;
+  // Exceptions off: a damaged file is a discarded value, not a throw.
+  const nlohmann::json parsed = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr,
+                                                      /*allow_exceptions=*/false,
+                                                      /*ignore_comments=*/false);
+  if (parsed.is_discarded() || !parsed.is_object()) return out;
+  const auto scale = parsed.find("window_scale");
+  if (scale != parsed.end() && scale->is_number_integer()) {
+    const auto value = scale->get<std::int64_t>();
+    if (value >= 1 && value <= MAX_SCALE) out.window_scale = static_cast<int>(value);
+  }
+  for (auto [key, field] : {std::pair<const char*, bool*>{"fullscreen", &out.fullscreen},
+                            std::pair<const char*, bool*>{"help_seen", &out.help_seen}}) {
+    const auto it = parsed.find(key);
+    if (it != parsed.end() && it->is_boolean()) *field = it->get<bool>();
+  }
+  return out;
+}
+
+std::string settings_text(const Settings& settings) {
+  nlohmann::ordered_json j;
+  j["window_scale"] = settings.window_scale;
+  j["fullscreen"] = settings.fullscreen;
+  j["help_seen"] = settings.help_seen;
+  return j.dump(2);
+}
+
+SettingsStore::SettingsStore(std::filesystem::path path) : path_(std::move(path)) {
+  if (path_.empty()) return;
+  try {
+    std::string bytes;
+    bool missing = false;
+    if (read_profile_file(path_, bytes, &missing)) {
+      settings = settings_from_bytes(bytes);
+    } else if (!missing) {
+      // There but not readable as a file of ours: another user's private file is left alone.
+      // A FIFO, a directory or a huge file is no one's settings and may be replaced.
+      const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+      if (fd >= 0) {
+        ::close(fd);
+      } else if (errno == EACCES || errno == EPERM) {
+        writable_ = false;
+      }
+    }
+  } catch (...) {
+    settings = Settings{};
+  }
+}
+
+bool SettingsStore::save() {
+  if (path_.empty() || !writable_) return false;
+  try {
+    const std::string text = settings_text(settings);
+    int no_temp = 0;
+    if (write_file_atomically(path_, text, Durability::Buffered, &no_temp)) return true;
+    // The data folder of an installed game does not exist before its first save.
+    if (no_temp == ENOENT && make_directories(path_.parent_path())) {
+      return write_file_atomically(path_, text, Durability::Buffered);
+    }
+  } catch (...) {
+    // Out of memory while building the text: nothing was written.
+  }
+  return false;
+}
+
+}  // namespace vellicor
