@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/profile_store.h"
 #include "app/replay_commands.h"
+#include "app/settings.h"
 #include "app/vellicor_app.h"
 #include "core/frame_clock.h"
 #include "core/playfield.h"
@@ -76,12 +77,25 @@ int main(int argc, char** argv) {
     platform::shutdown();
     return 1;
   }
+  // The display as the options left it (settings.json beside the profile), unless the command
+  // line says how to open this run.
+  const SettingsStore settings(settings_path_beside(game_profile_files().path));
+  const IRect usable = platform::usable_display_area();
+  const int most_scale = std::max(1, largest_scale({WIDTH, HEIGHT}, {usable.w, usable.h}));
   WindowOptions window_options;
-  window_options.fullscreen = options.fullscreen;
+  if (options.scale > 0 || options.fullscreen) {
+    window_options.fullscreen = options.fullscreen;
+  } else {
+    window_options.fullscreen = settings.settings.fullscreen;
+    // A display smaller than the last one: as large as this one holds, without a word.
+    if (settings.settings.window_scale > 1) {
+      window_options.scale = usable.w > 0 ? std::min(settings.settings.window_scale, most_scale)
+                                          : settings.settings.window_scale;
+    }
+  }
   if (options.scale > 1) {
     // A scale the display cannot hold would put the window partly off it.
-    const IRect usable = platform::usable_display_area();
-    const int most = std::max(1, largest_scale({WIDTH, HEIGHT}, {usable.w, usable.h}));
+    const int most = most_scale;
     if (usable.w > 0 && options.scale > most) {
       say("--scale " + std::to_string(options.scale) + " needs a " +
           std::to_string(WIDTH * options.scale) + " x " + std::to_string(HEIGHT * options.scale) +
@@ -111,6 +125,8 @@ int main(int argc, char** argv) {
         LiveInput input(events, &events);
         Random rng = Random::from_entropy();
         VellicorApp app(screen, input, rng, profile_files);
+        app.max_window_scale = most_scale;
+        app.show_help_on_first_start();
         app.run(window, clock, events);
       }
     } else {

@@ -11,7 +11,7 @@
 namespace vellicor {
 
 struct Settings {
-  int window_scale = 1;    // the window at this many times 1280 x 720, from the next start
+  int window_scale = 1;     // the window at this many times 1280 x 720, from the next start
   bool fullscreen = false;  // start covering the display, from the next start
   bool help_seen = false;   // the help screen has been shown once (the very first start)
 };

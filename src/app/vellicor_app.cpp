@@ -86,6 +86,11 @@ bool VellicorApp::update(const std::vector<InputEvent>& events) {
   return true;
 }
 
+void VellicorApp::show_help_on_first_start() {
+  // Nothing is written at start-up: the page itself notes that it was seen, when it is left.
+  if (!settings.settings.help_seen) help_screen.open(Scene::title);
+}
+
 void VellicorApp::leave_session() {
   session.reset();  // dropped unsaved: the session writes the profile itself, when it must
   recorder.drop();  // and a dropped run leaves no replay

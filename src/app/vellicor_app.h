@@ -72,6 +72,9 @@ class VellicorApp {
   bool can_resume() const;
   // Drops the run (unsaved, its replay too) and goes to story select: Escape, or LEAVE.
   void leave_session();
+  // The very first start (no settings file says the help was seen): the help page comes before
+  // the title, once; leaving it writes that into the settings file.
+  void show_help_on_first_start();
   // Ends the program after this frame, as the window's close button does (story select's Q).
   void request_quit() { quit_requested_ = true; }
 

@@ -7,7 +7,8 @@
 #   e2e_start_xvfb                  # private X server; exports DISPLAY
 #   e2e_start_wm                    # openbox on it, for tests of the window's frame
 #   e2e_start_game "$VELLICOR"      # own copy of the executable in $E2E_GAME_DIR (profile.json
-#                                   # lands there); extra VAR=value arguments go to its environment,
+#                                   # and settings.json land there; the help seen already unless
+#                                   # E2E_FIRST_START=1); extra VAR=value arguments go to its environment,
 #                                   # arguments after "--" to its command line
 #   e2e_find_window                 # sets E2E_WID from the caption "VELLICOR TRIAL"
 #   e2e_expect_eq "1280 720" "$(e2e_window_size)" "window size"
@@ -208,6 +209,11 @@ e2e_start_game() {
   cp "$exe" "$E2E_GAME_DIR/vellicor"
   # Marked like the build tree's copy, so that it keeps its data beside it (whichever binary).
   : >"$E2E_GAME_DIR/vellicor.portable"
+  # The game shows its help page once, on the very first start; the tests start past it, as a
+  # returning player does, unless E2E_FIRST_START=1 asks for the very first start itself.
+  if [[ "${E2E_FIRST_START:-0}" != 1 && ! -e "$E2E_GAME_DIR/settings.json" ]]; then
+    printf '{\n  "window_scale": 1,\n  "fullscreen": false,\n  "help_seen": true\n}' >"$E2E_GAME_DIR/settings.json"
+  fi
   (cd "${E2E_GAME_CWD:-$E2E_GAME_DIR}" && exec env SDL_AUDIODRIVER=dummy "${env_args[@]}" "$E2E_GAME_DIR/vellicor" "${prog_args[@]}") \
     >"$E2E_TMP/game.log" 2>&1 &
   E2E_GAME_PID=$!

@@ -16,10 +16,10 @@
 #include "app/story_session.h"
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
-#include "input/live_input.h"
-#include "draw/canvas.h"
-#include "platform/keyboard.h"
 #include "core/random.h"
+#include "draw/canvas.h"
+#include "input/live_input.h"
+#include "platform/keyboard.h"
 #include "support/names.h"
 #include "support/scripted_keyboard.h"
 

@@ -33,16 +33,11 @@ std::vector<std::string> help_left_lines(const Controls& c) {
 
 std::vector<std::string> help_right_lines(const Controls&) {
   return {
-      "GRAZE: LET BULLETS PASS CLOSE",
-      "  WITHOUT BEING HIT",
-      "COMBO: PARRIES, GRAZES AND KILLS",
-      "  RAISE THE MULTIPLIER (UP TO x3.50)",
-      "CHAIN: THE MULTIPLIER LIT WHILE",
-      "  THE COMBO LASTS",
-      "LASERS: THE BOSS'S TWIN BEAMS",
-      "  WARN FIRST, THEN BURN;",
-      "  THEY CAN BE PARRIED TOO",
-      "TEN WAVES, THE LAST ONE A BOSS",
+      "GRAZE: LET BULLETS PASS CLOSE",    "  WITHOUT BEING HIT",
+      "COMBO: PARRIES, GRAZES AND KILLS", "  RAISE THE MULTIPLIER (UP TO x3.50)",
+      "CHAIN: THE MULTIPLIER LIT WHILE",  "  THE COMBO LASTS",
+      "LASERS: THE BOSS'S TWIN BEAMS",    "  WARN FIRST, THEN BURN;",
+      "  THEY CAN BE PARRIED TOO",        "TEN WAVES, THE LAST ONE A BOSS",
   };
 }
 
@@ -56,6 +51,11 @@ bool HelpScreen::event(const InputEvent& event) {
     return false;
   }
   app_.scene = then_;
+  Settings& settings = app_.settings.settings;
+  if (!settings.help_seen) {
+    settings.help_seen = true;
+    app_.settings.save();
+  }
   return true;
 }
 
@@ -69,8 +69,7 @@ void HelpScreen::draw() {
     draw_text(c, app_.font_md, "CONTROLS", TITLE, PAGE_LEFT_PANEL.x + 30, PAGE_LEFT_PANEL.y + 24);
     draw_lines(c, app_.font_sm, left, TEXT, PAGE_LEFT_PANEL.x + 30, PAGE_LEFT_PANEL.y + 80,
                LINE_STEP);
-    draw_text(c, app_.font_md, "SCORING", TITLE, PAGE_RIGHT_PANEL.x + 30,
-              PAGE_RIGHT_PANEL.y + 24);
+    draw_text(c, app_.font_md, "SCORING", TITLE, PAGE_RIGHT_PANEL.x + 30, PAGE_RIGHT_PANEL.y + 24);
     draw_lines(c, app_.font_sm, right, TEXT, PAGE_RIGHT_PANEL.x + 30, PAGE_RIGHT_PANEL.y + 80,
                LINE_STEP);
   });

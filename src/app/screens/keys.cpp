@@ -19,8 +19,7 @@ constexpr int INFO_Y = PAGE_RIGHT_PANEL.y + 40;
 constexpr Rgb INFO_TITLE{130, 220, 255};
 constexpr Rgb INFO_TEXT{225, 236, 255};
 constexpr Rgb MESSAGE{250, 232, 160};
-constexpr const char* FOOTER =
-    "ENTER: BIND   RIGHT: SECOND KEY   BACKSPACE: REMOVE   ESC: BACK";
+constexpr const char* FOOTER = "ENTER: BIND   RIGHT: SECOND KEY   BACKSPACE: REMOVE   ESC: BACK";
 
 std::vector<MenuEntry> rows() {
   std::vector<MenuEntry> out;
@@ -151,10 +150,11 @@ void KeysScreen::draw() {
                  INFO_TEXT, INFO_X, INFO_Y + 60, 34);
     } else {
       draw_text(c, app_.font_md, "REBINDING", INFO_TITLE, INFO_X, INFO_Y);
-      draw_lines(c, app_.font_sm,
-                 {"A KEY OF ANOTHER ACTION IS SWAPPED", "WHEN IT BECOMES A FIRST KEY AND",
-                  "REFUSED AS A SECOND KEY", "ESC, RETURN, P, PAUSE AND F11", "STAY THE GAME'S OWN"},
-                 INFO_TEXT, INFO_X, INFO_Y + 60, 34);
+      draw_lines(
+          c, app_.font_sm,
+          {"A KEY OF ANOTHER ACTION IS SWAPPED", "WHEN IT BECOMES A FIRST KEY AND",
+           "REFUSED AS A SECOND KEY", "ESC, RETURN, P, PAUSE AND F11", "STAY THE GAME'S OWN"},
+          INFO_TEXT, INFO_X, INFO_Y + 60, 34);
     }
     if (!message_.empty()) {
       draw_text(c, app_.font_sm, message_, MESSAGE, INFO_X, PAGE_RIGHT_PANEL.bottom() - 60);

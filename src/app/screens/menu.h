@@ -4,10 +4,10 @@
 // Keys, fixed rather than taken from the bindings so that a menu stays usable whatever the
 // player bound: Up or W and the pad's d-pad up move up; Down or S and d-pad down move down;
 // Return, Space and the pad's south button choose, and any extra confirm keys a screen adds (the
-// pause menu adds the shoot keys, as the finished run takes them). The cursor wraps from the last entry to the
-// first and back, as a short list does in most shooters. Disabled entries are drawn dimmed, the
-// cursor steps over them, and they cannot be chosen. Auto-repeats never reach the menu (the event
-// pump drops them): a held key moves one step.
+// pause menu adds the shoot keys, as the finished run takes them). The cursor wraps from the last
+// entry to the first and back, as a short list does in most shooters. Disabled entries are drawn
+// dimmed, the cursor steps over them, and they cannot be chosen. Auto-repeats never reach the menu
+// (the event pump drops them): a held key moves one step.
 #pragma once
 
 #include <string>

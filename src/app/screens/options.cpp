@@ -16,8 +16,7 @@ namespace {
 
 constexpr MenuLayout OPTIONS_LAYOUT{
     {PAGE_LEFT_PANEL.x + 24, PAGE_LEFT_PANEL.y + 30, PAGE_LEFT_PANEL.w - 48, 56}, 64};
-constexpr const char* FOOTER =
-    "UP / DOWN: CHOOSE   LEFT / RIGHT: CHANGE   ENTER: OPEN   ESC: BACK";
+constexpr const char* FOOTER = "UP / DOWN: CHOOSE   LEFT / RIGHT: CHANGE   ENTER: OPEN   ESC: BACK";
 constexpr int INFO_X = PAGE_RIGHT_PANEL.x + 40;
 constexpr int INFO_Y = PAGE_RIGHT_PANEL.y + 40;
 constexpr Rgb INFO_TITLE{130, 220, 255};  // story select's "BEST SCORE"
@@ -35,16 +34,18 @@ bool right_event(const InputEvent& e) {
          is_button(e, PadButton::dpad_right);
 }
 bool back_event(const InputEvent& e) {
-  return is_key(e, keys::ESCAPE) || is_button(e, PadButton::back) ||
-         is_button(e, PadButton::east);
+  return is_key(e, keys::ESCAPE) || is_button(e, PadButton::back) || is_button(e, PadButton::east);
 }
 
 // The fixed pad layout (input/gamepad_layout.h), as the gamepad entry shows it.
 const std::vector<std::string>& pad_lines() {
-  static const std::vector<std::string> lines = {
-      "D-PAD / LEFT STICK: MOVE", "A (SOUTH): SHOOT",  "B (EAST): PARRY",
-      "RIGHT SHOULDER: DASH",     "LEFT SHOULDER / TRIGGER: FOCUS",
-      "START: PAUSE",             "BACK: LEAVE THE RUN"};
+  static const std::vector<std::string> lines = {"D-PAD / LEFT STICK: MOVE",
+                                                 "A (SOUTH): SHOOT",
+                                                 "B (EAST): PARRY",
+                                                 "RIGHT SHOULDER: DASH",
+                                                 "LEFT SHOULDER / TRIGGER: FOCUS",
+                                                 "START: PAUSE",
+                                                 "BACK: LEAVE THE RUN"};
   return lines;
 }
 
@@ -176,8 +177,8 @@ void OptionsScreen::draw() {
                                (VOLUME_TROUGH.w - 6) * percent / 100, VOLUME_TROUGH.h - 6},
                               6, VOLUME_FILL);
         }
-        draw_lines(c, sm, {"LEFT / RIGHT: 5 % A STEP", "EACH STEP PLAYS A SHORT SOUND"},
-                   INFO_TEXT, INFO_X, INFO_Y + 120, 34);
+        draw_lines(c, sm, {"LEFT / RIGHT: 5 % A STEP", "EACH STEP PLAYS A SHORT SOUND"}, INFO_TEXT,
+                   INFO_X, INFO_Y + 120, 34);
         break;
       case keys:
         draw_text(c, app_.font_md, "KEYS", INFO_TITLE, INFO_X, INFO_Y);
@@ -191,12 +192,12 @@ void OptionsScreen::draw() {
       case window_scale:
       case fullscreen:
         draw_text(c, app_.font_md, "DISPLAY", INFO_TITLE, INFO_X, INFO_Y);
-        draw_lines(c, sm,
-                   {"USED FROM THE NEXT START", "AT MOST " + std::to_string(std::max(
-                                                                1, app_.max_window_scale)) +
-                                                    "X ON THIS DISPLAY",
-                    "--scale AND --fullscreen", "STILL DECIDE FOR ONE RUN"},
-                   INFO_TEXT, INFO_X, INFO_Y + 60, 34);
+        draw_lines(
+            c, sm,
+            {"USED FROM THE NEXT START",
+             "AT MOST " + std::to_string(std::max(1, app_.max_window_scale)) + "X ON THIS DISPLAY",
+             "--scale AND --fullscreen", "STILL DECIDE FOR ONE RUN"},
+            INFO_TEXT, INFO_X, INFO_Y + 60, 34);
         break;
       default:
         break;

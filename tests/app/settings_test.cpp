@@ -1,0 +1,156 @@
+// The settings file beside the profile (its reading of damaged and odd files, its writing and
+// the file it never touches) and the rebinding rules on their own.
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/rebinding.h"
+#include "support/headless.h"
+
+namespace vellicor {
+namespace {
+
+TEST(SettingsFile, EachMemberIsTakenOnlyWithItsTypeAndInRange) {
+  struct Case {
+    const char* text;
+    int scale;
+    bool fullscreen;
+    bool help_seen;
+  };
+  const Case cases[] = {
+      {"", 1, false, false},
+      {"not json", 1, false, false},
+      {"[1, 2]", 1, false, false},
+      {R"({"window_scale": 2, "fullscreen": true, "help_seen": true})", 2, true, true},
+      {R"({"window_scale": 0})", 1, false, false},
+      {R"({"window_scale": 17})", 1, false, false},
+      {R"({"window_scale": 2.5, "fullscreen": 1, "help_seen": "yes"})", 1, false, false},
+      {R"({"window_scale": 3, "other": {}})", 3, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Settings s = settings_from_bytes(c.text);
+    EXPECT_EQ(s.window_scale, c.scale);
+    EXPECT_EQ(s.fullscreen, c.fullscreen);
+    EXPECT_EQ(s.help_seen, c.help_seen);
+  }
+}
+
+TEST(SettingsFile, SavedWholeBesideTheProfileAndReadBack) {
+  testing::TempDir dir;
+  const auto path = settings_path_beside(dir.file("profile.json"));
+  EXPECT_EQ(path, dir.file("settings.json"));
+  EXPECT_TRUE(settings_path_beside({}).empty());
+  {
+    SettingsStore store(path);
+    store.settings.window_scale = 2;
+    store.settings.help_seen = true;
+    ASSERT_TRUE(store.save());
+  }
+  EXPECT_EQ(testing::read_file(path),
+            "{\n  \"window_scale\": 2,\n  \"fullscreen\": false,\n  \"help_seen\": true\n}");
+  SettingsStore again(path);
+  EXPECT_EQ(again.settings.window_scale, 2);
+  EXPECT_TRUE(again.settings.help_seen);
+  // No temporary file is left beside it.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+  // A folder that is not there yet (an installed game's first save) is made.
+  SettingsStore deeper(dir.file("data") / "vellicor" / "settings.json");
+  EXPECT_TRUE(deeper.save());
+  // In memory: nothing is written anywhere.
+  SettingsStore none({});
+  EXPECT_FALSE(none.save());
+}
+
+TEST(SettingsFile, AnotherUsersFileIsNeverWritten) {
+  testing::TempDir dir;
+  const auto path = dir.file("settings.json");
+  testing::write_file(path, R"({"window_scale": 4})");
+  ::chmod(path.c_str(), 0600);
+  ::chmod(dir.path().c_str(), 0777);
+  // As another user: the file cannot be read, so it is left as it is.
+  EXPECT_TRUE(testing::as_ordinary_user([&] {
+    SettingsStore store(path);
+    store.settings.window_scale = 1;
+    return store.settings.window_scale == 1 && !store.save();
+  }));
+  EXPECT_EQ(testing::read_file(path), R"({"window_scale": 4})");
+}
+
+Controls defaults() {
+  return testing::test_controls();
+}
+
+TEST(Rebinding, SwapsRefusalsAndTheKeysTheGameKeeps) {
+  const KeyCode J = keys::letter('j'), K = keys::letter('k'), Z = keys::letter('z');
+  struct Case {
+    const char* name;
+    Action action;
+    int slot;
+    KeyCode key;
+    bool changed;
+    std::vector<KeyCode> shoot, parry;
+  };
+  const Case cases[] = {
+      {"a free key replaces the first", Action::shoot, 0, Z, true, {Z}, {K}},
+      {"a free key is added second", Action::shoot, 1, Z, true, {J, Z}, {K}},
+      {"a slot past the end adds", Action::shoot, 5, Z, true, {J, Z}, {K}},
+      {"another action's key is swapped", Action::shoot, 0, K, true, {K}, {J}},
+      {"refused as a second key", Action::shoot, 1, K, false, {J}, {K}},
+      {"already this action's", Action::shoot, 0, J, false, {J}, {K}},
+      {"Escape", Action::shoot, 0, keys::ESCAPE, false, {J}, {K}},
+      {"Return", Action::shoot, 0, keys::RETURN, false, {J}, {K}},
+      {"Pause", Action::parry, 0, keys::PAUSE, false, {J}, {K}},
+      {"F11", Action::parry, 0, keys::F11, false, {J}, {K}},
+      {"a key without a name", Action::parry, 0, 0x7ffffff0, false, {J}, {K}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Controls controls = defaults();
+    const BindResult r = bind_key(controls, c.action, c.slot, c.key);
+    EXPECT_EQ(r.changed, c.changed);
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(bound_keys(controls, Action::shoot), c.shoot);
+    EXPECT_EQ(bound_keys(controls, Action::parry), c.parry);
+  }
+}
+
+TEST(Rebinding, ASwapIntoAnActionThatHoldsTheGivenUpKeyAlreadyOnlyTakesTheKey) {
+  const KeyCode J = keys::letter('j'), W = keys::letter('w');
+  Controls controls = defaults();
+  controls[0].second = {W, J};  // up on W and, from an edited file, J too
+  const BindResult r = bind_key(controls, Action::shoot, 0, W);
+  EXPECT_TRUE(r.changed);
+  EXPECT_EQ(bound_keys(controls, Action::shoot), std::vector<KeyCode>{W});
+  EXPECT_EQ(bound_keys(controls, Action::up), std::vector<KeyCode>{J}) << "J not twice";
+  EXPECT_EQ(r.actions, (std::vector<Action>{Action::shoot, Action::up}));
+}
+
+TEST(Rebinding, WrittenBackAsLowerCaseNamesTheLoaderReadsAsTheSameKeys) {
+  ProfileRecord record = default_profile();
+  Controls controls = defaults();
+  bind_key(controls, Action::dash, 0, keys::RSHIFT);
+  bind_key(controls, Action::dash, 1, keys::SPACE);
+  write_bindings(record, controls, {Action::dash});
+  EXPECT_EQ(record["controls"]["dash"].dump(), R"(["right shift","space"])");
+  EXPECT_EQ(record["controls"]["up"].dump(), R"(["w","up"])") << "others as they were";
+  // A record of another shape is rebuilt from the defaults first.
+  ProfileRecord odd = ProfileRecord::array();
+  write_bindings(odd, controls, {Action::dash});
+  EXPECT_TRUE(odd.is_object());
+  EXPECT_EQ(odd["controls"]["dash"].dump(), R"(["right shift","space"])");
+  reset_bindings(odd);
+  EXPECT_EQ(odd, default_profile());
+}
+
+}  // namespace
+}  // namespace vellicor
