@@ -81,22 +81,14 @@ std::string score_line(const Font& font, const std::string& label, std::int64_t 
   return line;
 }
 
-// "Press {label} to {verb}" for the shoot action, kept within the playfield: with more keys bound
-// than fit, it names the first ones (each of them works), and with no key's name short enough,
-// the action.
+// "Press {key} to {verb}" with the first key bound to shoot, kept within the playfield: a key
+// whose name is too long for it gives way to the action's name.
 std::string end_prompt(const VellicorGame& game, const char* verb) {
   auto prompt = [&](const std::string& label) { return "Press " + label + " to " + verb; };
-  auto fits = [&](const std::string& text) {
-    const IRect r = centred_text_bounds(game.font_md, text, PLAYFIELD_CENTER_X, 0);
-    return r.x >= PLAYFIELD_LEFT && r.x + r.w <= PLAYFIELD_RIGHT;
-  };
-  std::string text = prompt(game.control_label(Action::shoot));
-  if (fits(text)) return text;
-  for (std::size_t n = game.control_names(Action::shoot).size(); n-- > 1;) {
-    text = prompt(game.control_label(Action::shoot, n));
-    if (fits(text)) return text;
-  }
-  return prompt(game.control_label(Action::shoot, 0));
+  const std::string text = prompt(first_key_label(game.controls, Action::shoot));
+  const IRect r = centred_text_bounds(game.font_md, text, PLAYFIELD_CENTER_X, 0);
+  if (r.x >= PLAYFIELD_LEFT && r.x + r.w <= PLAYFIELD_RIGHT) return text;
+  return prompt("SHOOT");
 }
 
 constexpr IRect health_trough_rect() {
@@ -160,8 +152,12 @@ HudTexts hud_texts(const VellicorGame& game) {
   t.chain = "CHAIN x" + multiplier;
   t.chain_lit = game.combo_timer > 0;
   t.banner = game.banner_timer > 0 && game.state == GameState::playing;
-  // Fixed texts: they do not follow the key bindings.
-  t.control_lines = {"SHOOT  J", "PARRY  K", "DASH  SHIFT"};
+  // The first key bound to each action: "SHOOT  J", "PARRY  K", "DASH  SHIFT" on the default
+  // keys, as designed.
+  const Controls& controls = game.controls;
+  t.control_lines = {"SHOOT  " + first_key_label(controls, Action::shoot),
+                     "PARRY  " + first_key_label(controls, Action::parry),
+                     "DASH  " + first_key_label(controls, Action::dash)};
 
   if (game.state == GameState::gameover) {
     t.end_title = "GAME OVER";

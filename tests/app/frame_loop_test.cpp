@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "app/vellicor_app.h"
+#include "core/frame_clock.h"
 #include "core/playfield.h"
 #include "platform/events.h"
-#include "core/frame_clock.h"
 #include "platform/window.h"
 #include "support/display_test.h"
 #include "support/headless.h"

@@ -103,5 +103,34 @@ TEST_F(InputPath, APadPlaysMergedWithTheKeyboardAndLetsGoWhenPulledOut) {
   EXPECT_EQ(app->session->player.x, stopped);
 }
 
+TEST_F(InputPath, APadAloneReachesTheOptionsAndThePauseMenu) {
+  testing::VirtualPad pad;
+  if (!pad.attached()) GTEST_SKIP() << "no virtual joysticks in this SDL";
+  frame();
+  const auto tap = [&](PadButton b) {
+    pad.set(b, true);
+    frame();
+    pad.set(b, false);
+    frame();
+  };
+  tap(PadButton::start);
+  ASSERT_EQ(app->scene, Scene::story_select);
+  tap(PadButton::north);
+  ASSERT_EQ(app->scene, Scene::options);
+  tap(PadButton::dpad_right);  // the volume, one step up
+  EXPECT_EQ(profile_real(app->profile.data, "volume", -1), 0.85);
+  tap(PadButton::east);
+  ASSERT_EQ(app->scene, Scene::story_select);
+  tap(PadButton::start);
+  ASSERT_EQ(app->scene, Scene::session);
+  tap(PadButton::start);
+  ASSERT_TRUE(app->paused);
+  for (int i = 0; i < 3; ++i) tap(PadButton::dpad_down);
+  EXPECT_EQ(app->play_screen.pause_menu().selected(), PlayScreen::leave);
+  tap(PadButton::south);
+  EXPECT_EQ(app->scene, Scene::story_select);
+  EXPECT_FALSE(app->session);
+}
+
 }  // namespace
 }  // namespace vellicor

@@ -9,6 +9,7 @@
 #include "app/vellicor_app.h"
 #include "support/headless.h"
 #include "support/state_hash.h"
+#include "support/text_probe.h"
 
 namespace vellicor {
 namespace {
@@ -321,6 +322,43 @@ TEST(KeysScreen, ResetPutsTheDesignedKeysBackAndAPausedRunPlaysOnWithNewKeys) {
   // The paused run has the new keys at once.
   EXPECT_EQ(bound_keys(h.app->session->controls, Action::shoot),
             std::vector<KeyCode>{keys::letter('j')});
+}
+
+bool hud_shows(const HeadlessApp& h, const std::string& text) {
+  const auto pixel_at = [&](int x, int y) -> std::optional<Rgb> {
+    if (x < 0 || y < 0 || x >= h.screen.width() || y >= h.screen.height()) return std::nullopt;
+    const Rgba c = h.screen.get(x, y);
+    return Rgb{c.r, c.g, c.b};
+  };
+  // The first control line, top-left at (44, 130).
+  return testing::probe_text(pixel_at, h.app->session->font_md, text, {205, 226, 255}, 44, 130,
+                             false)
+      .found();
+}
+
+TEST(KeysScreen, ShootReboundUnderAPausedRunIsWhatItsHudSaysAndWhatFires) {
+  HeadlessApp h;
+  start_run(h);
+  if (!h.app->session->font_md.usable()) GTEST_SKIP() << "no font to read the HUD with";
+  EXPECT_TRUE(hud_shows(h, "SHOOT  J"));
+  pause_run(h);
+  for (const InputEvent& e : {key(keys::DOWN), key(keys::DOWN), key(keys::RETURN),  // OPTIONS
+                              key(keys::DOWN), key(keys::RETURN),                   // KEYS
+                              key(keys::DOWN), key(keys::DOWN), key(keys::DOWN), key(keys::DOWN),
+                              key(keys::RETURN), key(keys::letter('z')),  // shoot: Z
+                              key(keys::ESCAPE), key(keys::ESCAPE)}) {
+    h.frame({e});
+  }
+  ASSERT_EQ(h.app->scene, Scene::session);
+  ASSERT_TRUE(h.app->paused);
+  // The panels were kept composed with "SHOOT  J": they are drawn afresh.
+  EXPECT_TRUE(hud_shows(h, "SHOOT  Z"));
+  h.frame({key(keys::P)});
+  const std::size_t shots = h.app->session->player_projectiles.size();
+  h.keyboard.keys = KeySnapshot{keys::letter('z')};
+  for (int i = 0; i < 8; ++i) h.frame();
+  EXPECT_GT(h.app->session->player_projectiles.size(), shots);
+  EXPECT_TRUE(hud_shows(h, "SHOOT  Z"));
 }
 
 TEST(StorySelect, OptionsHelpAndQuitKeys) {

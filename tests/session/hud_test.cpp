@@ -224,6 +224,43 @@ TEST_F(Hud, FixedControlLines) {
   EXPECT_EQ(t.control_lines[2], "DASH  SHIFT");
 }
 
+TEST(HudBindings, ControlLinesAndPromptsShowTheFirstBoundKey) {
+  struct Case {
+    const char* name;
+    Controls controls;
+    const char* shoot;
+    const char* parry;
+    const char* dash;
+  };
+  const Case cases[] = {
+      {"the designed keys", testing::test_controls(), "SHOOT  J", "PARRY  K", "DASH  SHIFT"},
+      {"rebound",
+       {{Action::shoot, {keys::letter('z')}},
+        {Action::parry, {keys::SPACE, keys::letter('k')}},
+        {Action::dash, {keys::RSHIFT}}},
+       "SHOOT  Z",
+       "PARRY  SPACE",
+       "DASH  SHIFT"},
+      {"arrows and nothing bound",
+       {{Action::shoot, {keys::UP}}},
+       "SHOOT  UP",
+       "PARRY  PARRY",
+       "DASH  DASH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessSession s;
+    s.game->set_controls(c.controls);
+    s.game->state = GameState::gameover;
+    const HudTexts t = hud_texts(*s.game);
+    EXPECT_EQ(t.control_lines[0], c.shoot);
+    EXPECT_EQ(t.control_lines[1], c.parry);
+    EXPECT_EQ(t.control_lines[2], c.dash);
+    // The prompt names the first key alone ("SHOOT  Z" and "Press Z to retry").
+    EXPECT_EQ(t.end_prompt, "Press " + std::string(c.shoot + 7) + " to retry");
+  }
+}
+
 TEST_F(Hud, EndMessagesByState) {
   HudTexts t = texts();
   EXPECT_EQ(t.end_title, "");
