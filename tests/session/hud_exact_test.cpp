@@ -205,11 +205,13 @@ const Case CASES[] = {
        g.banner_sub = "a long subtitle under the banner";
        g.banner_timer = 60;
      }},
-    {"a prompt with every letter bound to shoot",
+    // The prompt names the first key alone, so no binding makes it reach into the panels any
+    // more; new bindings in mid-run (rebound under the pause menu) recompose the panels' lines.
+    {"bindings changed in mid-run, over a finished run",
      [](SessionGame& g) {
        std::vector<KeyCode> keys;
-       for (char c = 'a'; c <= 'z'; ++c) keys.push_back(keys::letter(c));
-       g.controls = {{Action::shoot, keys}};
+       for (char c = 'z'; c >= 'a'; --c) keys.push_back(keys::letter(c));
+       g.set_controls({{Action::shoot, keys}});
        g.state = GameState::gameover;
        g.enemy_projectiles.push_back(bullet(HUD_LEFT_PANEL.right() + 2, 300, 9));
      }},
