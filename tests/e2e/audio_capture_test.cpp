@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -48,7 +49,9 @@ double power_at(const std::vector<Frame>& frames, std::size_t first, std::size_t
 // Begins a session through the application with `profile_text` as profile.json (none when
 // empty), opens one parry window, lets the output play it out and returns the whole captured
 // stream. The output is closed again, so the next capture opens a fresh file.
-std::vector<Frame> capture_parry(const std::string& profile_text) {
+// `before`, when given, drives the application before the session begins (through the menus).
+std::vector<Frame> capture_parry(const std::string& profile_text,
+                                 const std::function<void(VellicorApp&)>& before = {}) {
   testing::Headless platform;
   const std::string capture = platform.dir.file("capture.raw").string();
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -59,6 +62,7 @@ std::vector<Frame> capture_parry(const std::string& profile_text) {
   if (!profile_text.empty()) testing::write_file(platform.profile_path(), profile_text);
   {
     VellicorApp app(platform.screen, platform.input, platform.rng, platform.profile_path());
+    if (before) before(app);
     app.begin_session();
     EXPECT_TRUE(app.session && app.session->sounds.enabled) << "the disk driver did not open";
     if (!app.session || !app.session->sounds.enabled) return {};
@@ -132,6 +136,23 @@ TEST(AudioCapture, AParryWindowWritesTheParryToneAtTheProfileVolume) {
     }
     EXPECT_NEAR(best_freq, 900.0, 5.0);
   }
+}
+
+TEST(AudioCapture, VolumeZeroFromTheOptionsSilencesTheMixer) {
+  // One step down from 5 %: the step's own preview plays at 0 too, so nothing at all may sound.
+  bool stepped = false;
+  const std::vector<Frame> frames = capture_parry(R"({"volume": 0.05})", [&](VellicorApp& app) {
+    app.update({InputEvent::key_down(keys::SPACE)});
+    app.update({InputEvent::key_down(keys::letter('o'))});
+    app.update({InputEvent::key_down(keys::LEFT)});
+    stepped = profile_real(app.profile.data, "volume", -1) == 0.0;
+    app.update({InputEvent::key_down(keys::ESCAPE)});
+  });
+  EXPECT_TRUE(stepped);
+  ASSERT_GE(frames.size(), PARRY_FRAMES) << "the output did not run";
+  std::size_t loud = 0;
+  for (const Frame& f : frames) loud += f.left != 0 || f.right != 0;
+  EXPECT_EQ(loud, 0u);
 }
 
 }  // namespace
