@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/rebinding.h"
+#include "app/screens/story_select.h"
 #include "app/vellicor_app.h"
+#include "core/playfield.h"
 #include "support/headless.h"
 #include "support/state_hash.h"
 #include "support/text_probe.h"
@@ -359,6 +361,54 @@ TEST(KeysScreen, ShootReboundUnderAPausedRunIsWhatItsHudSaysAndWhatFires) {
   for (int i = 0; i < 8; ++i) h.frame();
   EXPECT_GT(h.app->session->player_projectiles.size(), shots);
   EXPECT_TRUE(hud_shows(h, "SHOOT  Z"));
+}
+
+TEST(Help, ShownOnceOnTheVeryFirstStartAndNotedOnlyWhenLeft) {
+  HeadlessApp h;
+  const auto settings_file = h.dir.file("settings.json");
+  h.app->show_help_on_first_start();
+  EXPECT_EQ(h.app->scene, Scene::help);
+  for (int i = 0; i < 5; ++i) h.frame();
+  EXPECT_FALSE(std::filesystem::exists(settings_file)) << "nothing written at start-up";
+  h.frame({pad(PadButton::south)});
+  EXPECT_EQ(h.app->scene, Scene::title);
+  EXPECT_TRUE(settings_from_bytes(testing::read_file(settings_file)).help_seen);
+  // The next start goes straight to the title.
+  VellicorApp again(h.screen, h.input, h.rng, h.profile_path());
+  again.show_help_on_first_start();
+  EXPECT_EQ(again.scene, Scene::title);
+}
+
+TEST(Help, TheLinesNameTheBoundKeys) {
+  Controls controls = testing::test_controls();
+  controls[4].second = {keys::letter('z')};  // shoot
+  controls[6].second = {keys::SPACE};        // dash
+  std::string all;
+  for (const std::string& line : help_left_lines(controls)) all += line + "\n";
+  EXPECT_NE(all.find("MOVE: W A S D"), std::string::npos) << all;
+  EXPECT_NE(all.find("SHOOT (Z)"), std::string::npos) << all;
+  EXPECT_NE(all.find("PARRY (K)"), std::string::npos) << all;
+  EXPECT_NE(all.find("DASH (SPACE)"), std::string::npos) << all;
+  EXPECT_NE(all.find("FOCUS (L)"), std::string::npos) << all;
+}
+
+TEST(StorySelect, TheMenuLineLiesWhereTheDesignDrawsNothing) {
+  HeadlessApp h;
+  const IRect hint = menu_hint_bounds(h.app->font_sm);
+  if (hint.w == 0) GTEST_SKIP() << "no font";
+  const IRect designed[] = {
+      {92, 186, 540, 440},  // the two panels
+      {650, 186, 540, 440},
+      text_bounds(h.app->font_lg, "TRIAL MODE", 92, 78),
+      text_bounds(h.app->font_sm, "ENTER: START STORY 1   ESC: TITLE", 96, HEIGHT - 44),
+  };
+  for (const IRect& r : designed) {
+    const bool apart =
+        hint.right() <= r.x || r.right() <= hint.x || hint.bottom() <= r.y || r.bottom() <= hint.y;
+    EXPECT_TRUE(apart) << r.x << "," << r.y;
+  }
+  EXPECT_EQ(hint.right(), 1190) << "right-aligned to the right panel";
+  EXPECT_LE(hint.bottom(), HEIGHT);
 }
 
 TEST(StorySelect, OptionsHelpAndQuitKeys) {

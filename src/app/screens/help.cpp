@@ -26,7 +26,7 @@ std::vector<std::string> help_left_lines(const Controls& c) {
       "  FASTER AND STRONGER; THEY STUN",
       "  THE GAUGE UNDER HP REFILLS",
       "  BEFORE THE NEXT PARRY",
-      "DASH (" + key(Action::dash) + "): A QUICK DODGE",
+      "DASH (" + key(Action::dash) + "): A QUICK JUMP, BRIEFLY UNHURT",
       "PAUSE: P   LEAVE THE RUN: ESC",
   };
 }

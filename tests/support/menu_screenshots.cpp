@@ -1,0 +1,79 @@
+// Renders the menu screens headless, with the game's own drawing into an in-memory canvas, and
+// writes each as a binary PPM into the folder given: scripts/menu-screenshots.sh turns them into
+// the PNGs in docs/. Not a test: a tool that drives the application through scripted events.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/headless.h"
+
+namespace {
+
+using vellicor::InputEvent;
+
+bool write_ppm(const vellicor::Canvas& c, const std::filesystem::path& path) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  std::fprintf(f, "P6\n%d %d\n255\n", c.width(), c.height());
+  std::vector<unsigned char> row(static_cast<size_t>(c.width()) * 3);
+  for (int y = 0; y < c.height(); ++y) {
+    for (int x = 0; x < c.width(); ++x) {
+      const vellicor::Rgba p = c.get(x, y);
+      row[static_cast<size_t>(x) * 3] = p.r;
+      row[static_cast<size_t>(x) * 3 + 1] = p.g;
+      row[static_cast<size_t>(x) * 3 + 2] = p.b;
+    }
+    std::fwrite(row.data(), 1, row.size(), f);
+  }
+  return std::fclose(f) == 0;
+}
+
+InputEvent key(vellicor::KeyCode k) {
+  return InputEvent::key_down(k);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vellicor;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: menu_screenshots OUTPUT_DIR\n");
+    return 2;
+  }
+  const std::filesystem::path out = argv[1];
+  testing::HeadlessApp h;
+  bool ok = true;
+  const auto shot = [&](const char* name) {
+    for (int i = 0; i < 40; ++i) h.frame();  // the snow a little way in
+    ok = write_ppm(h.screen, out / (std::string(name) + ".ppm")) && ok;
+  };
+  h.frame({key(keys::SPACE)});
+  shot("story-select");
+  h.frame({key(keys::letter('h'))});
+  shot("help");
+  h.frame({key(keys::ESCAPE)});
+  h.frame({key(keys::letter('o'))});
+  shot("options");
+  h.frame({key(keys::DOWN)});
+  h.frame({key(keys::DOWN)});
+  shot("options-gamepad");
+  h.frame({key(keys::UP)});
+  h.frame({key(keys::RETURN)});
+  for (int i = 0; i < 4; ++i) h.frame({key(keys::DOWN)});
+  h.frame({key(keys::RETURN)});
+  h.frame({key(keys::letter('k'))});  // shoot takes parry's K: swapped
+  shot("keys");
+  h.frame({key(keys::ESCAPE)});
+  h.frame({key(keys::ESCAPE)});
+  h.frame({key(keys::RETURN)});
+  // A while into the first wave, shooting, then paused.
+  h.keyboard.keys = KeySnapshot{keys::letter('k'), keys::letter('a')};
+  for (int i = 0; i < 200; ++i) h.frame();
+  h.keyboard.keys = KeySnapshot{};
+  h.frame({key(keys::P)});
+  h.frame({key(keys::DOWN)});
+  shot("pause-menu");
+  if (!ok) std::fprintf(stderr, "menu_screenshots: cannot write into %s\n", out.c_str());
+  return ok ? 0 : 1;
+}
