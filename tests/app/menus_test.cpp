@@ -166,6 +166,20 @@ TEST(Options, VolumeStepsByFiveAndIsSavedAsTheProfilesVolume) {
   }
 }
 
+TEST(Options, EachVolumeStepPlaysAShortSound) {
+  HeadlessApp h;
+  if (!audio::ensure_open()) GTEST_SKIP() << "no audio output, not even a dummy one";
+  h.frame({key(keys::SPACE)});
+  h.frame({key(keys::letter('o'))});
+  const int before = audio::playing();
+  h.frame({key(keys::LEFT)});
+  EXPECT_GT(audio::playing(), before) << "the step down played nothing";
+  // Moving to another entry plays nothing.
+  const int after_step = audio::playing();
+  h.frame({key(keys::DOWN)});
+  EXPECT_LE(audio::playing(), after_step);
+}
+
 TEST(Options, VolumePercentOfAnyFileValue) {
   struct Case {
     double volume;
