@@ -74,10 +74,19 @@ bool SettingsStore::save() {
   if (path_.empty() || !writable_) return false;
   try {
     const std::string text = settings_text(settings);
+    // A symbolic link to a regular file (settings kept elsewhere) is followed, as the profile's
+    // is: the file it points to is rewritten and the link stays. Anything else at the end of a
+    // link (a device, a loop) is no one's settings: the link itself is replaced.
+    std::filesystem::path target = path_;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path_, ec)) {
+      const std::filesystem::path resolved = std::filesystem::canonical(path_, ec);
+      if (!ec && std::filesystem::is_regular_file(resolved, ec)) target = resolved;
+    }
     int no_temp = 0;
-    if (write_file_atomically(path_, text, Durability::Buffered, &no_temp)) return true;
+    if (write_file_atomically(target, text, Durability::Buffered, &no_temp)) return true;
     // The data folder of an installed game does not exist before its first save.
-    if (no_temp == ENOENT && make_directories(path_.parent_path())) {
+    if (no_temp == ENOENT && target == path_ && make_directories(path_.parent_path())) {
       return write_file_atomically(path_, text, Durability::Buffered);
     }
   } catch (...) {

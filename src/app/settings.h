@@ -32,8 +32,9 @@ class SettingsStore {
   // settings in memory only.
   explicit SettingsStore(std::filesystem::path path);
   // Rewrites the whole file through a temporary file beside it (a failed or killed save leaves
-  // the old file whole), making the data folder if it is missing. A file there that this user
-  // may not read (another user's) is never written. False when nothing was written.
+  // the old file whole), making the data folder if it is missing; a symbolic link to a regular
+  // file is followed and stays. A file there that this user may not read (another user's) is
+  // never written. False when nothing was written.
   bool save();
   const std::filesystem::path& path() const { return path_; }
 

@@ -71,6 +71,26 @@ TEST(SettingsFile, SavedWholeBesideTheProfileAndReadBack) {
   EXPECT_FALSE(none.save());
 }
 
+TEST(SettingsFile, ALinkToAFileIsFollowedAndALinkToADeviceReplaced) {
+  testing::TempDir dir;
+  const auto elsewhere = dir.file("kept.json");
+  testing::write_file(elsewhere, "{}");
+  const auto link = dir.file("settings.json");
+  std::filesystem::create_symlink(elsewhere, link);
+  SettingsStore store(link);
+  store.settings.fullscreen = true;
+  ASSERT_TRUE(store.save());
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(settings_from_bytes(testing::read_file(elsewhere)).fullscreen);
+
+  const auto to_device = dir.file("other.json");
+  std::filesystem::create_symlink("/dev/null", to_device);
+  SettingsStore odd(to_device);
+  ASSERT_TRUE(odd.save());
+  EXPECT_FALSE(std::filesystem::is_symlink(to_device));
+  EXPECT_TRUE(std::filesystem::is_regular_file(to_device));
+}
+
 TEST(SettingsFile, AnotherUsersFileIsNeverWritten) {
   testing::TempDir dir;
   const auto path = dir.file("settings.json");
