@@ -52,18 +52,13 @@ SettingsStore::SettingsStore(std::filesystem::path path) : path_(std::move(path)
   if (path_.empty()) return;
   try {
     std::string bytes;
-    bool missing = false;
-    if (read_profile_file(path_, bytes, &missing)) {
+    ProfileRead found = ProfileRead::missing;
+    if (read_profile_file(path_, bytes, &found)) {
       settings = settings_from_bytes(bytes);
-    } else if (!missing) {
-      // There but not readable as a file of ours: another user's private file is left alone.
-      // A FIFO, a directory or a huge file is no one's settings and may be replaced.
-      const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-      if (fd >= 0) {
-        ::close(fd);
-      } else if (errno == EACCES || errno == EPERM) {
-        writable_ = false;
-      }
+    } else if (found == ProfileRead::unreadable) {
+      // Another user's private file is left alone. A FIFO, a directory or a huge file is no
+      // one's settings and may be replaced.
+      writable_ = false;
     }
   } catch (...) {
     settings = Settings{};

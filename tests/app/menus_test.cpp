@@ -10,7 +10,8 @@
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
 #include "support/headless.h"
-#include "support/state_hash.h"
+#include "support/sdl_probe.h"
+#include "support/state_hash_with_best.h"
 #include "support/text_probe.h"
 
 namespace vellicor {
@@ -48,17 +49,17 @@ TEST(PauseMenu, MovingInTheMenuLeavesTheRunFrozen) {
   start_run(h);
   pause_run(h);
   const SessionGame* session = h.app->session.get();
-  const std::uint64_t frozen = testing::state_hash(*session);
-  const int sounds = audio::playing();
+  const std::uint64_t frozen = testing::state_hash_with_best(*session);
+  const int sounds = testing::voices_playing();
   // Down and up by every key and button, many frames of it: the menu moves, the run does not.
   const std::vector<InputEvent> moves = {key(keys::DOWN),           key(keys::letter('s')),
                                          pad(PadButton::dpad_down), key(keys::UP),
                                          key(keys::letter('w')),    pad(PadButton::dpad_up)};
   for (int i = 0; i < 60; ++i) {
     h.frame({moves[static_cast<size_t>(i) % moves.size()]});
-    ASSERT_EQ(testing::state_hash(*session), frozen) << "frame " << i;
+    ASSERT_EQ(testing::state_hash_with_best(*session), frozen) << "frame " << i;
   }
-  EXPECT_LE(audio::playing(), sounds) << "no sound started";
+  EXPECT_LE(testing::voices_playing(), sounds) << "no sound started";
   EXPECT_EQ(h.app->play_screen.pause_menu().selected(), PlayScreen::resume);
   EXPECT_TRUE(h.app->paused);
   EXPECT_EQ(h.app->session.get(), session);
@@ -86,7 +87,7 @@ TEST(PauseMenu, EachEntryByEveryConfirmKey) {
     start_run(h);
     pause_run(h);
     const SessionGame* before = h.app->session.get();
-    const std::uint64_t hash_before = testing::state_hash(*before);
+    const std::uint64_t hash_before = testing::state_hash_with_best(*before);
     for (int i = 0; i < c.downs; ++i) h.frame({key(keys::DOWN)});
     h.frame({c.confirm});
     EXPECT_EQ(h.app->scene, c.scene);
@@ -98,7 +99,7 @@ TEST(PauseMenu, EachEntryByEveryConfirmKey) {
     ASSERT_TRUE(h.app->session);
     EXPECT_EQ(h.app->session.get() == before, c.same_session);
     if (c.same_session) {
-      EXPECT_EQ(testing::state_hash(*h.app->session), hash_before) << "not updated";
+      EXPECT_EQ(testing::state_hash_with_best(*h.app->session), hash_before) << "not updated";
     } else {
       EXPECT_TRUE(h.app->session->player_projectiles.empty()) << "a fresh run";
     }
@@ -125,7 +126,7 @@ TEST(PauseMenu, OptionsReturnToTheSamePausedRun) {
   start_run(h);
   pause_run(h);
   const SessionGame* session = h.app->session.get();
-  const std::uint64_t frozen = testing::state_hash(*session);
+  const std::uint64_t frozen = testing::state_hash_with_best(*session);
   h.app->play_screen.open_pause_menu();
   h.frame({key(keys::DOWN)});
   h.frame({key(keys::DOWN)});
@@ -136,7 +137,7 @@ TEST(PauseMenu, OptionsReturnToTheSamePausedRun) {
   EXPECT_EQ(h.app->scene, Scene::session);
   EXPECT_TRUE(h.app->paused);
   EXPECT_EQ(h.app->session.get(), session);
-  EXPECT_EQ(testing::state_hash(*session), frozen);
+  EXPECT_EQ(testing::state_hash_with_best(*session), frozen);
 }
 
 TEST(Options, VolumeStepsByFiveAndIsSavedAsTheProfilesVolume) {
@@ -171,13 +172,13 @@ TEST(Options, EachVolumeStepPlaysAShortSound) {
   if (!audio::ensure_open()) GTEST_SKIP() << "no audio output, not even a dummy one";
   h.frame({key(keys::SPACE)});
   h.frame({key(keys::letter('o'))});
-  const int before = audio::playing();
+  const int before = testing::voices_playing();
   h.frame({key(keys::LEFT)});
-  EXPECT_GT(audio::playing(), before) << "the step down played nothing";
+  EXPECT_GT(testing::voices_playing(), before) << "the step down played nothing";
   // Moving to another entry plays nothing.
-  const int after_step = audio::playing();
+  const int after_step = testing::voices_playing();
   h.frame({key(keys::DOWN)});
-  EXPECT_LE(audio::playing(), after_step);
+  EXPECT_LE(testing::voices_playing(), after_step);
 }
 
 TEST(Options, VolumePercentOfAnyFileValue) {

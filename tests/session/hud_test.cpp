@@ -183,7 +183,7 @@ TEST(HudFit, TheEndPromptStaysWithinThePlayfield) {
   };
   const Case cases[] = {
       {"one key", {keys::letter('j')}, "Press J to retry"},
-      {"two short keys", {keys::letter('j'), keys::SPACE}, "Press J / SPACE to retry"},
+      {"two short keys: the first is named", {keys::letter('j'), keys::SPACE}, "Press J to retry"},
       {"both shift keys", {keys::LSHIFT, keys::RSHIFT}, nullptr},
       {"every letter", letters, nullptr},
       {"one key with a long name", {MEMSUBTRACT}, nullptr},
@@ -206,12 +206,11 @@ TEST(HudFit, TheEndPromptStaysWithinThePlayfield) {
       if (state == GameState::gameover && c.prompt) {
         EXPECT_EQ(t.end_prompt, c.prompt);
       }
-      // The first bound keys' names, or the action's.
+      // The first bound key's name, or the action's.
       const std::string verb = state == GameState::gameover ? " to retry" : " to return";
-      bool named = false;
-      for (std::size_t n = 0; n <= c.shoot.size(); ++n) {
-        named = named || t.end_prompt == "Press " + g.control_label(Action::shoot, n) + verb;
-      }
+      const bool named =
+          t.end_prompt == "Press " + first_key_label(g.controls, Action::shoot) + verb ||
+          t.end_prompt == "Press SHOOT" + verb;
       EXPECT_TRUE(named) << c.what << ": " << t.end_prompt;
     }
   }
