@@ -22,7 +22,6 @@ constexpr double AREA_BOTTOM = PLAYFIELD_BOTTOM + AREA_MARGIN;  // 816
 
 constexpr double REFLECT_MIN_SPEED = 9.5;  // px per frame
 constexpr double REFLECT_SPEED_FACTOR = 1.7;
-constexpr int REFLECT_EXTRA_DAMAGE = 3;
 constexpr Rgb REFLECTED_COLOR{130, 250, 255};
 
 }  // namespace
@@ -49,7 +48,7 @@ void Projectile::update() {
   }
 }
 
-void Projectile::reflect_toward(double tx, double ty) {
+void Projectile::reflect_toward(double tx, double ty, int extra_damage) {
   const Vec2 up{0.0, -1.0};
   Vec2 dir = normalize(tx - x, ty - y, up);
   // A target at a non-finite position (a broken enemy path) must not poison the bullet.
@@ -58,7 +57,7 @@ void Projectile::reflect_toward(double tx, double ty) {
   vx = dir.x * speed;
   vy = dir.y * speed;
   team = Team::reflected;
-  damage += REFLECT_EXTRA_DAMAGE;
+  damage += extra_damage;
   color = REFLECTED_COLOR;
   // Position, radius, source, age and grazed stay: the age limit counts from the firing.
 }

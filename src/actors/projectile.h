@@ -13,6 +13,9 @@ class Enemy;
 // Who a projectile belongs to. An "enemy" bullet becomes "reflected" once, when parried.
 enum class Team { player, enemy, reflected };
 
+// Damage a parried bullet gains on top of its own, as designed.
+constexpr int REFLECT_EXTRA_DAMAGE = 3;
+
 struct Projectile {
   Projectile(double x, double y, double vx, double vy, int radius, int damage, Team team, Rgb color,
              std::shared_ptr<Enemy> source = nullptr);
@@ -34,8 +37,9 @@ struct Projectile {
   // One frame of motion and ageing; dies outside the playfield grown by 120 px on every side.
   void update();
   // Turns toward (tx, ty) (straight up when that is where it is), speeds up to
-  // max(9.5, 1.7 x speed), gains 3 damage, joins "reflected" and turns cyan.
-  void reflect_toward(double tx, double ty);
+  // max(9.5, 1.7 x speed), gains `extra_damage` (3 as designed; a level may give more), joins
+  // "reflected" and turns cyan.
+  void reflect_toward(double tx, double ty, int extra_damage = REFLECT_EXTRA_DAMAGE);
   // Pulsing glow, body and white core. `frame` is the session frame (0 throughout a session).
   void draw(Canvas& surface, int frame, Shake shake) const;
 };

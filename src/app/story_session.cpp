@@ -28,8 +28,9 @@ double remap_x_to_playfield(double x) {
 }
 
 SessionGame::SessionGame(Canvas& screen_, InputSource& input_source_, Random& rng_,
-                         ProfileStore& profile_)
+                         ProfileStore& profile_, Level level_)
     : VellicorGame(screen_, input_source_, rng_), profile(profile_) {
+  level = level_;  // before the reset hook: the first wave delay is the level's
   // profile, finished and result are set by now. The base constructor made no hook calls; from
   // this body they reach the story versions (load_high_score, then reset).
   initialise();
@@ -59,37 +60,38 @@ void SessionGame::reset() {
 
 void SessionGame::story_wave(int wave_id) {
   // x is in window coordinates here; set_enemies moves it onto the playfield.
+  const LevelTable& n = numbers();
   std::shared_ptr<Enemy> enemy;
   switch (wave_id) {
     case 0:
-      enemy = std::make_shared<BlueNova>(640, 120, rng);
+      enemy = std::make_shared<BlueNova>(640, 120, rng, n.blue_nova);
       break;
     case 1:
-      enemy = std::make_shared<SnowDrifter>(640, 180, rng);
+      enemy = std::make_shared<SnowDrifter>(640, 180, rng, n.snow_drifter);
       break;
     case 2:
-      enemy = std::make_shared<ShieldNode>(640, 180, 0.0);
+      enemy = std::make_shared<ShieldNode>(640, 180, 0.0, n.shield_node);
       break;
     case 3:
-      enemy = std::make_shared<ArcCaster>(640, 170);
+      enemy = std::make_shared<ArcCaster>(640, 170, n.arc_caster);
       break;
     case 4:
-      enemy = std::make_shared<BlueNova>(640, 150, rng);
+      enemy = std::make_shared<BlueNova>(640, 150, rng, n.blue_nova);
       break;
     case 5:
-      enemy = std::make_shared<PetalWeaver>(640, 150, 0.0);
+      enemy = std::make_shared<PetalWeaver>(640, 150, 0.0, n.petal_weaver);
       break;
     case 6:
-      enemy = std::make_shared<SnowDrifter>(640, 150, rng);
+      enemy = std::make_shared<SnowDrifter>(640, 150, rng, n.snow_drifter);
       break;
     case 7:
-      enemy = std::make_shared<LanceArray>(640, 150);
+      enemy = std::make_shared<LanceArray>(640, 150, n.lance_array);
       break;
     case 8:
-      enemy = std::make_shared<ArcCaster>(640, 160);
+      enemy = std::make_shared<ArcCaster>(640, 160, n.arc_caster);
       break;
     case 9:
-      enemy = std::make_shared<BlueSovereign>(WIDTH * 0.5, 120);
+      enemy = std::make_shared<BlueSovereign>(WIDTH * 0.5, 120, n.blue_sovereign);
       break;
     default:
       return;

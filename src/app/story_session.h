@@ -9,8 +9,8 @@
 
 #include "app/profile_store.h"
 #include "core/playfield.h"
-#include "draw/canvas.h"
 #include "core/random.h"
+#include "draw/canvas.h"
 #include "session/vellicor_game.h"
 
 namespace vellicor {
@@ -22,7 +22,9 @@ class SessionGame : public VellicorGame {
  public:
   // `profile` is the application's store, shared with every session; this class is the only code
   // that changes its record or writes it. Construction ends in the state the story reset gives.
-  SessionGame(Canvas& screen, InputSource& input_source, Random& rng, ProfileStore& profile);
+  // `level` is played by every run of this session, resets in place included.
+  SessionGame(Canvas& screen, InputSource& input_source, Random& rng, ProfileStore& profile,
+              Level level = Level::normal);
 
   // The profile's "high_score", cut toward zero (0 when absent or not a number).
   std::int64_t load_high_score() override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "actors/world.h"
 #include "core/det_math.h"
@@ -25,7 +26,11 @@ constexpr StarLayer STARS[] = {
 
 }  // namespace
 
-BlueSovereign::BlueSovereign(double x_, double y_) : Enemy(x_, y_, 48, 84, 3000) {
+BlueSovereign::BlueSovereign(double x_, double y_, BlueSovereignNumbers numbers_)
+    : Enemy(x_, y_, 48, numbers_.hp, numbers_.score),
+      numbers(std::move(numbers_)),
+      fire(numbers.first_fire),
+      laser_timer(numbers.first_laser) {
   is_boss = true;
 }
 
@@ -41,31 +46,36 @@ void BlueSovereign::update(World& world) {
   laser_timer -= 1;
   fire -= 1;
   const std::shared_ptr<Enemy> self = shared_from_this();  // owned by the session's list
+  const BlueSovereignNumbers& n = numbers;
   if (fire <= 0) {
-    const double speed = phase == 0 ? 4.1 : 4.8;
-    for (int k = 0; k < 12; ++k) {
-      const Vec2 v = vec_from_angle(wrap_degrees(spin + 30.0 * k), speed);
+    const double step = 360.0 / n.ring;  // 30 for twelve
+    for (int k = 0; k < n.ring; ++k) {
+      const Vec2 v = vec_from_angle(wrap_degrees(spin + step * k), n.speed[phase]);
       world.fire_bullet(Projectile(x, y, v.x, v.y, 9, 1, Team::enemy, Rgb{150, 220, 255}, self));
     }
     if (phase == 1) {
-      // Larger, slower shots midway between the twelve.
-      for (int k = 0; k < 6; ++k) {
-        const Vec2 v = vec_from_angle(wrap_degrees(spin + 15 + 60.0 * k), 3.3);
+      // Larger, slower shots midway between pairs of the ring (15 + 60 k for six and twelve).
+      const double half = 180.0 / n.ring;
+      const double extra_step = 360.0 / n.extra;
+      for (int k = 0; k < n.extra; ++k) {
+        const Vec2 v = vec_from_angle(wrap_degrees(spin + half + extra_step * k), n.extra_speed);
         world.fire_bullet(Projectile(x, y, v.x, v.y, 11, 1, Team::enemy, Rgb{210, 242, 255}, self));
       }
     }
-    spin = wrap_degrees(phase == 0 ? spin + 11 : spin - 17);
-    fire = phase == 0 ? 28 : 48;
+    spin = wrap_degrees(spin + n.spin_step[phase]);
+    fire = n.refire[phase];
   }
   if (laser_timer <= 0) {
     const Vec2 ship = world.ship_position();
     const double aim = angle_to(x, y, ship.x, ship.y);
-    world.fire_laser(LaserBeam(self, aim - 28, 18, 30, 22));
-    world.fire_laser(LaserBeam(self, aim + 28, 18, 30, 22));
-    laser_timer = 190;
+    world.fire_laser(
+        LaserBeam(self, aim - n.laser_offset, n.laser_width, n.laser_warn, n.laser_active));
+    world.fire_laser(
+        LaserBeam(self, aim + n.laser_offset, n.laser_width, n.laser_warn, n.laser_active));
+    laser_timer = n.laser_interval;
   }
   // After the volley: a volley on the update of a phase change still uses the old phase.
-  if (time % 180 == 0) phase = 1 - phase;
+  if (time % n.phase_length == 0) phase = 1 - phase;
 }
 
 void BlueSovereign::draw(Canvas& surface, Shake s) const {

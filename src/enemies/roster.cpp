@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "actors/world.h"
@@ -51,6 +52,11 @@ void ring(World& world, Enemy& enemy, int count, double base, double speed, int 
   }
 }
 
+// Half the angle between two shots of a ring of `count`: 18 degrees for ten.
+double half_gap(int count) {
+  return 180.0 / count;
+}
+
 Rgba body(Rgb normal, int hit_flash) {
   return hit_flash > 0 ? WHITE : normal;
 }
@@ -71,16 +77,26 @@ std::vector<PointF> shape(const Enemy& e, Shake s, std::initializer_list<PointF>
 
 // --- SnowDrifter ---------------------------------------------------------------------------
 
-SnowDrifter::SnowDrifter(double x_, double y_, Random& rng)
-    : Enemy(x_, y_, 18, 4, 150), ax(x_), ay(y_), fire(rng.randint(40, 80)) {}
+SnowDrifter::SnowDrifter(double x_, double y_, Random& rng, SnowDrifterNumbers numbers_)
+    : Enemy(x_, y_, 18, numbers_.hp, numbers_.score),
+      ax(x_),
+      ay(y_),
+      fire(rng.randint(numbers_.first_fire_min, numbers_.first_fire_max)),
+      numbers(std::move(numbers_)) {}
 
 void SnowDrifter::update(World& world) {
   Enemy::update(world);
   x = ax + det::cos(0.05 * time) * 30;
   y = ay + det::sin(0.08 * time) * 16;
   if (!volley_due(*this, fire)) return;
-  shoot(world, source_of(*this), x, y, aim_at_ship(*this, world), 4.0, 9, {255, 240, 160});
-  fire = 90;
+  const std::shared_ptr<Enemy> source = source_of(*this);
+  const double aim = aim_at_ship(*this, world);
+  for (double offset : numbers.aimed) {
+    // The designed single shot flies at the aim itself (aim + 0.0 would turn -0.0 into +0.0).
+    shoot(world, source, x, y, offset == 0.0 ? aim : aim + offset, numbers.speed, 9,
+          {255, 240, 160});
+  }
+  fire = numbers.refire;
 }
 
 void SnowDrifter::draw(Canvas& surface, Shake s) const {
@@ -98,8 +114,13 @@ void SnowDrifter::remap_horizontal(double (*map)(double)) {
 
 // --- ShieldNode ----------------------------------------------------------------------------
 
-ShieldNode::ShieldNode(double x_, double y_, double phase_)
-    : Enemy(x_, y_, 24, 10, 360), center_x(x_), center_y(y_), phase(phase_), fire(24) {}
+ShieldNode::ShieldNode(double x_, double y_, double phase_, ShieldNodeNumbers numbers_)
+    : Enemy(x_, y_, 24, numbers_.hp, numbers_.score),
+      center_x(x_),
+      center_y(y_),
+      phase(phase_),
+      fire(numbers_.first_fire),
+      numbers(std::move(numbers_)) {}
 
 void ShieldNode::update(World& world) {
   Enemy::update(world);
@@ -108,10 +129,10 @@ void ShieldNode::update(World& world) {
   if (!volley_due(*this, fire)) return;
   const std::shared_ptr<Enemy> source = source_of(*this);
   const double aim = aim_at_ship(*this, world);
-  for (double offset : {-22.0, 22.0}) {
-    shoot(world, source, x, y, aim + offset, 4.4, 9, {150, 220, 255});
+  for (double offset : numbers.aimed) {
+    shoot(world, source, x, y, aim + offset, numbers.speed, 9, {150, 220, 255});
   }
-  fire = 50;
+  fire = numbers.refire;
 }
 
 void ShieldNode::draw(Canvas& surface, Shake s) const {
@@ -130,20 +151,25 @@ void ShieldNode::remap_horizontal(double (*map)(double)) {
 
 // --- ArcCaster -----------------------------------------------------------------------------
 
-ArcCaster::ArcCaster(double x_, double y_) : Enemy(x_, y_, 20, 6, 260), ax(x_), ay(y_), fire(34) {}
+ArcCaster::ArcCaster(double x_, double y_, ArcCasterNumbers numbers_)
+    : Enemy(x_, y_, 20, numbers_.hp, numbers_.score),
+      ax(x_),
+      ay(y_),
+      fire(numbers_.first_fire),
+      numbers(std::move(numbers_)) {}
 
 void ArcCaster::update(World& world) {
   Enemy::update(world);
   x = ax + det::cos(0.022 * time) * 48;
   y = ay + det::sin(0.045 * time) * 20;
   if (!volley_due(*this, fire)) return;
-  // Not aimed: the fan turns 11 degrees per frame of the enemy's life.
+  // Not aimed: the fan turns `turn` degrees (11 as designed) per frame of the enemy's life.
   const std::shared_ptr<Enemy> source = source_of(*this);
-  const double centre = 11.0 * time;
-  for (double offset : {-42.0, -21.0, 0.0, 21.0, 42.0}) {
-    shoot(world, source, x, y, wrap_degrees(centre + offset), 3.8, 9, {160, 230, 255});
+  const double centre = numbers.turn * time;
+  for (double offset : numbers.fan) {
+    shoot(world, source, x, y, wrap_degrees(centre + offset), numbers.speed, 9, {160, 230, 255});
   }
-  fire = 62;
+  fire = numbers.refire;
 }
 
 void ArcCaster::draw(Canvas& surface, Shake s) const {
@@ -161,19 +187,26 @@ void ArcCaster::remap_horizontal(double (*map)(double)) {
 
 // --- PetalWeaver ---------------------------------------------------------------------------
 
-PetalWeaver::PetalWeaver(double x_, double y_, double phase_)
-    : Enemy(x_, y_, 22, 8, 320), ax(x_), ay(y_), phase(phase_), fire(24), spin(phase_ * 90) {}
+PetalWeaver::PetalWeaver(double x_, double y_, double phase_, PetalWeaverNumbers numbers_)
+    : Enemy(x_, y_, 22, numbers_.hp, numbers_.score),
+      ax(x_),
+      ay(y_),
+      phase(phase_),
+      fire(numbers_.first_fire),
+      spin(phase_ * 90),
+      numbers(std::move(numbers_)) {}
 
 void PetalWeaver::update(World& world) {
   Enemy::update(world);
   x = ax + det::cos(0.02 * time + phase) * 70;
   y = ay + det::sin(0.03 * time + phase) * 26;
   if (!volley_due(*this, fire)) return;
-  // The second ring sits half a gap (18 degrees) over and flies a little faster.
-  ring(world, *this, 10, spin, 3.3, 8, {180, 235, 255});
-  ring(world, *this, 10, spin + 18, 3.3 + 18 * 0.02, 8, {220, 190, 255});
-  spin = wrap_degrees(spin + 11);
-  fire = 58;
+  // The second ring sits half a gap (18 degrees for ten) over and flies a little faster.
+  const int count = numbers.ring;
+  ring(world, *this, count, spin, numbers.speed, 8, {180, 235, 255});
+  ring(world, *this, count, spin + half_gap(count), numbers.second_speed, 8, {220, 190, 255});
+  spin = wrap_degrees(spin + numbers.spin_step);
+  fire = numbers.refire;
 }
 
 void PetalWeaver::draw(Canvas& surface, Shake s) const {
@@ -196,8 +229,13 @@ void PetalWeaver::remap_horizontal(double (*map)(double)) {
 
 // --- LanceArray ----------------------------------------------------------------------------
 
-LanceArray::LanceArray(double x_, double y_)
-    : Enemy(x_, y_, 24, 12, 440), ax(x_), ay(y_), fire(18), mode(0) {}
+LanceArray::LanceArray(double x_, double y_, LanceArrayNumbers numbers_)
+    : Enemy(x_, y_, 24, numbers_.hp, numbers_.score),
+      ax(x_),
+      ay(y_),
+      fire(numbers_.first_fire),
+      mode(0),
+      numbers(std::move(numbers_)) {}
 
 void LanceArray::update(World& world) {
   Enemy::update(world);
@@ -208,16 +246,17 @@ void LanceArray::update(World& world) {
   const std::shared_ptr<Enemy> source = source_of(*this);
   if (mode == 0) {
     const double aim = aim_at_ship(*this, world);
-    for (double offset : {-40.0, -28.0, -16.0, -8.0, 0.0, 8.0, 16.0, 28.0, 40.0}) {
-      shoot(world, source, x, y, aim + offset, 5.2, 8, {255, 180, 160});
+    for (double offset : numbers.spread) {
+      shoot(world, source, x, y, aim + offset, numbers.spread_speed, 8, {255, 180, 160});
     }
-    fire = 42;
+    fire = numbers.after_spread;
   } else {
-    for (int k = 0; k < 12; ++k) {
-      const double speed = k % 2 == 0 ? 3.2 : 4.4;
-      shoot(world, source, x, y, wrap_degrees(9.0 * time + 30.0 * k), speed, 9, {255, 150, 190});
+    const double step = 360.0 / numbers.ring;  // 30 for twelve
+    for (int k = 0; k < numbers.ring; ++k) {
+      const double speed = k % 2 == 0 ? numbers.ring_slow : numbers.ring_fast;
+      shoot(world, source, x, y, wrap_degrees(9.0 * time + step * k), speed, 9, {255, 150, 190});
     }
-    fire = 56;
+    fire = numbers.after_ring;
   }
   mode = 1 - mode;
 }
@@ -238,18 +277,24 @@ void LanceArray::remap_horizontal(double (*map)(double)) {
 
 // --- BlueNova ------------------------------------------------------------------------------
 
-BlueNova::BlueNova(double x_, double y_, Random& rng)
-    : Enemy(x_, y_, 20, 7, 240), ax(x_), ay(y_), fire(24), spin(rng.uniform(0.0, 360.0)) {}
+BlueNova::BlueNova(double x_, double y_, Random& rng, BlueNovaNumbers numbers_)
+    : Enemy(x_, y_, 20, numbers_.hp, numbers_.score),
+      ax(x_),
+      ay(y_),
+      fire(numbers_.first_fire),
+      spin(rng.uniform(0.0, 360.0)),
+      numbers(std::move(numbers_)) {}
 
 void BlueNova::update(World& world) {
   Enemy::update(world);
   x = ax + det::cos(0.03 * time) * 44;
   y = ay + det::sin(0.04 * time) * 18;
   if (!volley_due(*this, fire)) return;
-  ring(world, *this, 10, spin, 3.5, 8, {150, 220, 255});
-  ring(world, *this, 10, spin + 18, 4.2, 8, {150, 220, 255});
-  spin = wrap_degrees(spin + 12);
-  fire = 54;
+  const int count = numbers.ring;
+  ring(world, *this, count, spin, numbers.speed, 8, {150, 220, 255});
+  ring(world, *this, count, spin + half_gap(count), numbers.second_speed, 8, {150, 220, 255});
+  spin = wrap_degrees(spin + numbers.spin_step);
+  fire = numbers.refire;
 }
 
 void BlueNova::draw(Canvas& surface, Shake s) const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "session/levels.h"
 #include "session/vellicor_game.h"
 
 // Index loops throughout: nothing here adds projectiles, enemies or lasers, but a reference held
@@ -43,7 +44,7 @@ void enemy_bullets_against_ship(VellicorGame& game) {
         tx = p.source->x;
         ty = p.source->y;
       }
-      p.reflect_toward(tx, ty);
+      p.reflect_toward(tx, ty, game.numbers().reflect_extra_damage);
       player.on_parry_success();
       game.parry_chain += 1;
       game.combo = raise_combo(game.combo, 2);
@@ -79,7 +80,10 @@ void shots_against_enemies(VellicorGame& game) {
       p.alive = false;
       const bool destroyed = enemy->hit(p.damage);
       const bool reflected = p.team == Team::reflected;
-      if (reflected) enemy->parry_stun(enemy->is_boss ? 80 : 36);  // also on the killing blow
+      if (reflected) {  // also on the killing blow
+        const LevelTable& numbers = game.numbers();
+        enemy->parry_stun(enemy->is_boss ? numbers.reflected_stun_boss : numbers.reflected_stun);
+      }
       game.spawn_burst(p.x, p.y, p.color, 8, 3.0);
       game.sounds.play(game.sounds.hit);
       if (destroyed) {
@@ -110,8 +114,8 @@ void lasers_against_ship(VellicorGame& game) {
       // Stun first, then the 8 points. A kill by these points earns nothing more here: no
       // bonus, no combo raise, no BREAK text. The owner may already be dead; that changes
       // nothing visible.
-      laser.owner->parry_stun(110);
-      laser.owner->hit(8);
+      laser.owner->parry_stun(game.numbers().laser_parry_stun);
+      laser.owner->hit(game.numbers().laser_parry_damage);
       player.on_parry_success();
       game.combo = raise_combo(game.combo, 5);
       game.combo_timer = 360;

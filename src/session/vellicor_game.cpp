@@ -44,7 +44,7 @@ void VellicorGame::reset() {
   texts.clear();
   waves.clear();
   wave_index = -1;
-  wave_delay = FIRST_WAVE_DELAY;
+  wave_delay = numbers().first_wave_delay;
   victory_bonus = 0;
   score = 0;
   combo = 0;
@@ -124,7 +124,7 @@ void VellicorGame::update() {
     if (wave_delay > 0) {
       wave_delay -= 1;
     } else {
-      wave_delay = NEXT_WAVE_DELAY;
+      wave_delay = numbers().next_wave_delay;
       start_next_wave();
     }
   }
@@ -135,7 +135,7 @@ void VellicorGame::start_next_wave() {
   if (wave_index >= static_cast<int>(waves.size())) {
     state = GameState::victory;
     sounds.play(sounds.clear);
-    victory_bonus = VICTORY_BASE_BONUS + clear_bonus;
+    victory_bonus = numbers().victory_base_bonus + clear_bonus;
     score += victory_bonus;
     if (score > high_score) {
       high_score = score;
@@ -149,7 +149,7 @@ void VellicorGame::start_next_wave() {
   banner_text = banner;
   banner_sub.clear();
   banner_timer = BANNER_FRAMES;
-  clear_bonus += CLEAR_BONUS_PER_WAVE;
+  clear_bonus += numbers().clear_bonus_per_wave;
   // Copy the action: a spawn action may not rely on the list staying put while it runs.
   const std::function<void()> spawn = waves[static_cast<size_t>(wave_index)];
   spawn();

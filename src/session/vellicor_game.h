@@ -31,6 +31,7 @@
 #include "platform/font.h"
 #include "presentation/kept_background.h"
 #include "presentation/sound_bank.h"
+#include "session/levels.h"
 
 namespace vellicor {
 
@@ -43,13 +44,6 @@ struct PreviouslyHeld {
   bool parry = false;
   bool dash = false;
 };
-
-// Wave pacing and the end-of-run reward, in updates and points.
-constexpr int FIRST_WAVE_DELAY = 45;  // updates with nothing left before the first wave
-constexpr int NEXT_WAVE_DELAY = 72;   // ... and before every later one (or the victory)
-constexpr int BANNER_FRAMES = 120;    // a wave's banner shows for this many frames
-constexpr std::int64_t CLEAR_BONUS_PER_WAVE = 250;  // clear_bonus gained at every wave start
-constexpr std::int64_t VICTORY_BASE_BONUS = 5000;   // victory_bonus = this + clear_bonus
 
 // Where a run stands. Only "playing" advances; the other two wait for the shoot control.
 enum class GameState { playing, gameover, victory };
@@ -129,6 +123,9 @@ class VellicorGame : public World {
   Font font_md;   // "consolas" 28 bold
   Font font_lg;   // "yu gothic ui" 42 bold
   int frame = 0;  // nothing advances it: every drawing that takes the session frame sees 0
+  // The level this session plays; set before initialise() and kept across resets.
+  Level level = Level::normal;
+  const LevelTable& numbers() const { return level_table(level); }
   std::int64_t high_score = 0;
 
   // --- set by reset ------------------------------------------------------------------------

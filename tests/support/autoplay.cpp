@@ -104,16 +104,29 @@ KeyCode first_key(const VellicorGame& game, Action action) {
   return codes.empty() ? 0 : codes.front();
 }
 
+const char* pilot_name(PilotStyle style) {
+  switch (style) {
+    case PilotStyle::best:
+      return "best";
+    case PilotStyle::no_parry:
+      return "no parry";
+    case PilotStyle::still_shooter:
+      return "still shooter";
+  }
+  return "?";
+}
+
 KeySnapshot Autoplay::decide(const VellicorGame& game) {
   KeySnapshot keys;
   if (game.state != GameState::playing) return keys;
   const Player& ship = game.player;
 
   keys.press(first_key(game, Action::shoot));
+  if (style_ == PilotStyle::still_shooter) return keys;
 
   // Parry: the press must be a fresh one, so release for a frame after each.
-  const bool want_parry =
-      parry_ready(ship) && (laser_about_to_strike(game) || bullet_incoming(game));
+  const bool want_parry = style_ == PilotStyle::best && parry_ready(ship) &&
+                          (laser_about_to_strike(game) || bullet_incoming(game));
   if (want_parry && !parry_held_) {
     keys.press(first_key(game, Action::parry));
     parry_held_ = true;
