@@ -26,13 +26,23 @@ constexpr int TAG_Y = 652;
 
 class WatchedSession final : public SessionGame {
  public:
-  using SessionGame::SessionGame;
+  // HI-SCORE shows `recorded_score`, the score the record reaches: the file holds no other best,
+  // and the viewer's own bests are not the run's.
+  WatchedSession(Canvas& screen, InputSource& input, Random& rng, ProfileStore& profile,
+                 Level level, std::int64_t recorded_score)
+      : SessionGame(screen, input, rng, profile, level), recorded_score_(recorded_score) {
+    high_score = recorded_score_;  // the constructor's own load reached the story version
+  }
+  std::int64_t load_high_score() override { return recorded_score_; }
   // The session's own keys do nothing while a replay plays: shoot neither retries nor returns.
   void revise_hud(HudTexts& t) const override {
     for (std::size_t i = 0; i < t.control_lines.size(); ++i)
       t.control_lines[i] = REPLAY_KEY_LINES[i];
     if (!t.end_prompt.empty()) t.end_prompt = REPLAY_END_PROMPT;
   }
+
+ private:
+  std::int64_t recorded_score_;
 };
 
 std::string outcome_line(const Replay& replay, const ReplayCheck& check) {
@@ -43,20 +53,20 @@ std::string outcome_line(const Replay& replay, const ReplayCheck& check) {
 
 }  // namespace
 
-ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile) {
-  return [&screen, &profile](InputSource& input, Random& rng) -> std::unique_ptr<VellicorGame> {
-    return std::make_unique<SessionGame>(screen, input, rng, profile);
-  };
+ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile, Level level) {
+  return
+      [&screen, &profile, level](InputSource& input, Random& rng) -> std::unique_ptr<VellicorGame> {
+        return std::make_unique<SessionGame>(screen, input, rng, profile, level);
+      };
 }
 
 ReplaySessionMaker watch_session_maker(Canvas& screen, ProfileStore& profile,
                                        const Replay& replay) {
   const std::int64_t recorded_score = replay.score;
-  return [&screen, &profile, recorded_score](InputSource& input,
-                                             Random& rng) -> std::unique_ptr<VellicorGame> {
-    if (!profile.data.is_object()) profile.data = default_profile();
-    profile.data["high_score"] = recorded_score;  // read once, by the session's constructor
-    return std::make_unique<WatchedSession>(screen, input, rng, profile);
+  const Level level = replay.level;
+  return [&screen, &profile, recorded_score, level](
+             InputSource& input, Random& rng) -> std::unique_ptr<VellicorGame> {
+    return std::make_unique<WatchedSession>(screen, input, rng, profile, level, recorded_score);
   };
 }
 
@@ -73,7 +83,8 @@ std::optional<Replay> read_replay_or_say(const std::filesystem::path& file) {
 int verify_replay_command(const Replay& replay) {
   Canvas screen(WIDTH, HEIGHT);  // never drawn on: the session needs one to exist
   ProfileStore profile = ProfileStore::in_memory();
-  const ReplayCheck check = verify_replay(replay, story_session_maker(screen, profile));
+  const ReplayCheck check =
+      verify_replay(replay, story_session_maker(screen, profile, replay.level));
   std::printf("%s\n", outcome_line(replay, check).c_str());
   return check.matches ? REPLAY_MATCHES : REPLAY_DIFFERS;
 }
@@ -84,6 +95,10 @@ int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock
   ReplayRun run(replay, watch_session_maker(screen, profile, replay));
   set_bank_volume(run.session().sounds, volume);
   const Font tag_font = Font::load("consolas", 18, true);
+  // A harder level's name beside the tag; NORMAL's tag is as it always was.
+  const std::string tag = replay.level == Level::normal
+                              ? std::string("REPLAY")
+                              : std::string("REPLAY ") + level_name(replay.level);
   bool paused = false;
   int held = 0;  // frames shown since the run's end
   for (;;) {
@@ -101,7 +116,7 @@ int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock
     }
     if (!paused) run.step();
     run.session().draw();
-    draw_text(screen, tag_font, paused ? "REPLAY  PAUSED" : "REPLAY", TAG_COLOR, TAG_X, TAG_Y);
+    draw_text(screen, tag_font, tag + (paused ? "  PAUSED" : ""), TAG_COLOR, TAG_X, TAG_Y);
     window.present(screen);
     clock.frame_presented();
     if (run.done() && !paused && ++held >= REPLAY_END_HOLD) break;

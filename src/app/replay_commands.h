@@ -21,7 +21,8 @@ constexpr int REPLAY_UNREADABLE = 2;
 
 // Story sessions drawing on `screen` over `profile` (ProfileStore::in_memory(), so re-simulating
 // never writes the player's profile): every recorded run was played in one.
-ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile);
+ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile,
+                                       Level level = Level::normal);
 
 // The same story sessions as watching shows them (see watch_replay_command): HI-SCORE reads the
 // score the recorded run ends with, the only score the replay holds besides the running one

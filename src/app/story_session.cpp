@@ -28,8 +28,8 @@ double remap_x_to_playfield(double x) {
 }
 
 SessionGame::SessionGame(Canvas& screen_, InputSource& input_source_, Random& rng_,
-                         ProfileStore& profile_, Level level_)
-    : VellicorGame(screen_, input_source_, rng_), profile(profile_) {
+                         ProfileStore& profile_, Level level_, LevelStore* levels_)
+    : VellicorGame(screen_, input_source_, rng_), profile(profile_), levels(levels_) {
   level = level_;  // before the reset hook: the first wave delay is the level's
   // profile, finished and result are set by now. The base constructor made no hook calls; from
   // this body they reach the story versions (load_high_score, then reset).
@@ -38,10 +38,17 @@ SessionGame::SessionGame(Canvas& screen_, InputSource& input_source_, Random& rn
 }
 
 std::int64_t SessionGame::load_high_score() {
+  if (level != Level::normal) return levels ? levels->bests(level).high_score : 0;
   return profile_int(profile.data, "high_score", 0);
 }
 
 void SessionGame::save_high_score() {
+  if (level != Level::normal) {
+    if (levels == nullptr) return;
+    levels->bests(level).high_score = high_score;
+    levels->save();
+    return;
+  }
   store_profile_int(profile, "high_score", high_score);
   profile.save();
 }
@@ -52,7 +59,8 @@ void SessionGame::reset() {
   waves.clear();
   for (int i = 0; i < STORY_WAVES; ++i) waves.push_back([this, i] { story_wave(i); });
   banner_text = "STORY 1";
-  banner_sub = "Trial version";
+  // A harder level names itself under the opening banner; NORMAL's is the design's.
+  banner_sub = level == Level::normal ? "Trial version" : level_name(level);
   banner_timer = 120;
   finished = false;
   result.reset();
@@ -132,6 +140,15 @@ void SessionGame::update() {
   if (finished || state == GameState::playing) return;
   finished = true;
   result = state;
+  if (level != Level::normal) {
+    // The profile keeps NORMAL's bests only; a harder level's go to levels.json.
+    if (levels == nullptr) return;
+    LevelBests& bests = levels->bests(level);
+    bests.high_score = std::max(bests.high_score, score);
+    bests.story_best = std::max(bests.story_best, score);
+    levels->save(Durability::Synced);
+    return;
+  }
   const std::int64_t best = std::max(profile_int(profile.data, "high_score", 0), score);
   store_profile_int(profile, "high_score", best);
   const std::int64_t story_best = std::max(profile_int(profile.data, "story_best", 0), score);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/level_store.h"
 #include "app/profile_store.h"
 #include "core/playfield.h"
 #include "core/random.h"
@@ -22,13 +23,15 @@ class SessionGame : public VellicorGame {
  public:
   // `profile` is the application's store, shared with every session; this class is the only code
   // that changes its record or writes it. Construction ends in the state the story reset gives.
-  // `level` is played by every run of this session, resets in place included.
+  // `level` is played by every run of this session, resets in place included. NORMAL keeps its
+  // bests in the profile, as designed; a harder level keeps them in `levels` (none: not kept).
   SessionGame(Canvas& screen, InputSource& input_source, Random& rng, ProfileStore& profile,
-              Level level = Level::normal);
+              Level level = Level::normal, LevelStore* levels = nullptr);
 
-  // The profile's "high_score", cut toward zero (0 when absent or not a number).
+  // The profile's "high_score", cut toward zero (0 when absent or not a number); on a harder
+  // level that level's best score in levels.json.
   std::int64_t load_high_score() override;
-  // Stores high_score in the profile and rewrites the file at once.
+  // Stores high_score in the profile (a harder level's: in levels.json) and rewrites the file.
   void save_high_score() override;
   // The core reset, then bindings, the ten story waves and the opening banner.
   void reset() override;
@@ -47,6 +50,7 @@ class SessionGame : public VellicorGame {
   static void remap_enemy_to_playfield(Enemy& enemy);
 
   ProfileStore& profile;
+  LevelStore* levels;  // a harder level's bests; none in replays and tools
   bool finished = false;
   std::optional<GameState> result;  // victory or gameover once finished
 };

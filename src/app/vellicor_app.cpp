@@ -20,6 +20,7 @@ VellicorApp::VellicorApp(Canvas& screen_, InputSource& input_, Random& rng_,
       rng(rng_),
       profile(std::move(profile_files)),
       settings(settings_path_beside(profile.path())),
+      levels(level_store_path(profile.path())),
       font_sm(Font::load("yu gothic ui", 22, false)),
       font_md(Font::load("yu gothic ui", 32, true)),
       font_lg(Font::load("yu gothic ui", 56, true)),
@@ -165,7 +166,7 @@ void VellicorApp::draw() {
 void VellicorApp::begin_session() {
   // Builds a fresh sound bank, so the six sounds are synthesised again on every road here.
   recorder.drop();  // a run of the session this replaces has ended or was left
-  session = std::make_unique<SessionGame>(screen, input, rng, profile);
+  session = std::make_unique<SessionGame>(screen, input, rng, profile, levels.chosen, &levels);
   paused = false;
   apply_volume();
   scene = Scene::session;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/level_store.h"
 #include "app/profile_store.h"
 #include "app/screens/help.h"
 #include "app/screens/keys.h"
@@ -86,6 +87,7 @@ class VellicorApp {
   // The largest window scale the display holds, for the options screen (main sets it; 1 when
   // there is no display to ask).
   int max_window_scale = 1;
+  LevelStore levels;  // levels.json beside the profile: the chosen level, the harder ones' bests
   Scene scene = Scene::title;
   std::unique_ptr<SessionGame> session;
   Font font_sm;         // "yu gothic ui" 22

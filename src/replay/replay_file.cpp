@@ -154,7 +154,8 @@ std::uint32_t crc32(std::string_view bytes) {
 std::string encode_replay(const Replay& replay) {
   Writer w;
   w.bytes(MAGIC.data(), MAGIC.size());
-  w.u16(REPLAY_FORMAT_VERSION);
+  const bool with_level = replay.level != Level::normal;
+  w.u16(with_level ? REPLAY_FORMAT_VERSION : REPLAY_FORMAT_WITHOUT_LEVEL);
   w.u16(0);  // flags: none defined
   const std::size_t total_at = w.text().size();
   w.u32(0);  // total size, patched below
@@ -163,6 +164,7 @@ std::string encode_replay(const Replay& replay) {
   w.bytes(build.data(), build.size());
   for (const std::uint64_t word : replay.start) w.u64(word);
   w.u8(static_cast<std::uint8_t>(replay.result));
+  if (with_level) w.u8(static_cast<std::uint8_t>(replay.level));
   w.u64(static_cast<std::uint64_t>(replay.score));
   w.u32(replay.updates);
   w.u64(replay.final_hash);
@@ -230,9 +232,10 @@ ReplayReadResult decode_replay(std::string_view bytes) {
   std::uint64_t score = 0;
   std::uint32_t checkpoint_count = 0, run_count = 0;
   std::uint32_t& interval = replay.checkpoint_interval;
-  if (!r.u8(result) || !r.little(score) || !r.little(replay.updates) ||
-      !r.little(replay.final_hash) || !r.little(interval) || !r.little(checkpoint_count) ||
-      !r.little(run_count)) {
+  std::uint8_t level_byte = 0;
+  if (!r.u8(result) || (version >= 2 && !r.u8(level_byte)) || !r.little(score) ||
+      !r.little(replay.updates) || !r.little(replay.final_hash) || !r.little(interval) ||
+      !r.little(checkpoint_count) || !r.little(run_count)) {
     return refuse("damaged: header cut short");
   }
   if (result != static_cast<std::uint8_t>(RunResult::gameover) &&
@@ -240,6 +243,15 @@ ReplayReadResult decode_replay(std::string_view bytes) {
     return refuse("damaged: unknown result " + std::to_string(result));
   }
   replay.result = static_cast<RunResult>(result);
+  if (version >= 2) {
+    // Format 2 exists for the harder levels: NORMAL there would give a second form of a run
+    // that format 1 already writes.
+    const std::optional<Level> level = level_from_number(level_byte);
+    if (!level || *level == Level::normal) {
+      return refuse("damaged: unknown level " + std::to_string(level_byte));
+    }
+    replay.level = *level;
+  }
   if (score > static_cast<std::uint64_t>(INT64_MAX)) return refuse("damaged: negative score");
   replay.score = static_cast<std::int64_t>(score);
   if (replay.updates == 0 || replay.updates > REPLAY_MAX_UPDATES) {

@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "core/random.h"
+#include "session/levels.h"
 
 namespace vellicor {
 
-// The format this build writes and the newest it reads.
-constexpr std::uint16_t REPLAY_FORMAT_VERSION = 1;
+// The newest format this build reads and writes. Format 2 is format 1 with the level's byte after
+// the result; a NORMAL run is still written in format 1, so a build before levels reads it, and
+// a run on a harder level, which such a build could not re-play, is refused there as newer.
+constexpr std::uint16_t REPLAY_FORMAT_VERSION = 2;
+constexpr std::uint16_t REPLAY_FORMAT_WITHOUT_LEVEL = 1;  // every such run is NORMAL
 constexpr const char* REPLAY_EXTENSION = ".vrep";
 
 // Bounds the reader holds every declared length to, so no file makes it allocate without
@@ -58,6 +62,7 @@ struct Replay {
   std::uint32_t checkpoint_interval = REPLAY_CHECKPOINT_INTERVAL;
   std::vector<std::uint32_t> checkpoints;
   RunResult result = RunResult::gameover;
+  Level level = Level::normal;  // the level the run was played on
   std::int64_t score = 0;
   std::uint32_t updates = 0;     // updates in the run, the last one the one that ended it
   std::uint64_t final_hash = 0;  // session_state_hash after the last update
@@ -66,7 +71,7 @@ struct Replay {
   void push_input(ReplayInput input);
 };
 
-// The whole file's bytes (version REPLAY_FORMAT_VERSION), checksum included. The replay must be
+// The whole file's bytes (format 1 for a NORMAL run, else 2), checksum included. The replay must be
 // well-formed (the reader's rules); anything else is a fault of the recorder.
 std::string encode_replay(const Replay& replay);
 

@@ -117,7 +117,9 @@ std::string describe_end(GameState state, std::int64_t score, std::uint32_t upda
 }
 
 std::string describe_end(const Replay& replay) {
-  return describe_end(state_of(replay.result), replay.score, replay.updates);
+  // NORMAL's line is the one every replay had before levels.
+  const std::string end = describe_end(state_of(replay.result), replay.score, replay.updates);
+  return replay.level == Level::normal ? end : end + " on " + level_name(replay.level);
 }
 
 }  // namespace vellicor

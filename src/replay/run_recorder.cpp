@@ -16,6 +16,7 @@ void RunRecorder::before_update(const VellicorGame& game, const Random& rng) {
   Replay run;
   run.build = build_;
   run.start = rng.state();
+  run.level = game.level;
   open_ = std::move(run);
 }
 

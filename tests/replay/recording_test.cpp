@@ -87,6 +87,29 @@ TEST(Recording, AWonStoryLeavesItsReplayAndTheReplayVerifies) {
   EXPECT_EQ(replays_in(h.dir.file("replays")).size(), 1u);
 }
 
+TEST(Recording, ARunOnAHarderLevelRecordsItAndReplaysOnlyThere) {
+  // Right on story select, then a run the autoplayer plays for a while and then lets go of.
+  HeadlessApp h("", 7);
+  h.frame({InputEvent::key_down(keys::RETURN)});
+  h.frame({InputEvent::key_down(keys::RIGHT)});
+  h.frame({InputEvent::key_down(keys::RETURN)});
+  ASSERT_TRUE(h.app->session);
+  ASSERT_EQ(h.app->session->level, Level::tempest);
+  Autoplay pilot;
+  for (int f = 0; f < 60 * 60 * 10 && !h.app->session->finished; ++f) {
+    h.keyboard.keys = f < 900 ? pilot.decide(*h.app->session) : KeySnapshot{};
+    h.frame();
+  }
+  ASSERT_TRUE(h.app->last_replay);
+  const Replay replay = read(*h.app->last_replay);
+  EXPECT_EQ(replay.level, Level::tempest);
+  Canvas screen(WIDTH, HEIGHT);
+  ProfileStore profile = ProfileStore::in_memory();
+  EXPECT_TRUE(verify_replay(replay, story_session_maker(screen, profile, replay.level)).matches);
+  // The same input on NORMAL is another run.
+  EXPECT_FALSE(reverify(replay).matches);
+}
+
 TEST(Recording, ADroppedRunLeavesNothingAndTheNextRunIsRecordedFromItsStart) {
   HeadlessApp h("", 7);
   start_session(h);

@@ -81,6 +81,41 @@ TEST(ReplayFile, ReadsBackWhatItWroteAndWritesItAgainByteForByte) {
   EXPECT_EQ(bytes.size(), RUNS_AT + 3 * 3 + 4);
 }
 
+TEST(ReplayFile, AHarderLevelIsFormatTwoWithItsByteAndNormalStaysFormatOne) {
+  // NORMAL writes format 1, which every build reads, without a level byte: a run from before
+  // levels is NORMAL, and writing it again gives its bytes.
+  const std::string normal = encode_replay(sample());
+  EXPECT_EQ(normal.substr(8, 2), std::string("\x01\x00", 2));
+  const ReplayReadResult old = decode_replay(normal);
+  ASSERT_TRUE(old.replay) << old.error;
+  EXPECT_EQ(old.replay->level, Level::normal);
+  for (const Level level : {Level::tempest, Level::abyss}) {
+    Replay r = sample();
+    r.level = level;
+    const std::string bytes = encode_replay(r);
+    EXPECT_EQ(bytes.substr(8, 2), std::string("\x02\x00", 2));
+    EXPECT_EQ(bytes.size(), normal.size() + 1);
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[RESULT_AT + 1]), static_cast<std::uint8_t>(level));
+    const ReplayReadResult back = decode_replay(bytes);
+    ASSERT_TRUE(back.replay) << back.error;
+    expect_same(*back.replay, r);
+    EXPECT_EQ(back.replay->level, level);
+    EXPECT_EQ(encode_replay(*back.replay), bytes);
+  }
+  // Format 2 names a harder level; NORMAL there, or a level this build does not know, is
+  // refused: every accepted file has one form.
+  Replay tempest = sample();
+  tempest.level = Level::tempest;
+  const std::string good = encode_replay(tempest);
+  for (const char level : {'\x00', '\x03', '\xFF'}) {
+    std::string b = good;
+    b[RESULT_AT + 1] = level;
+    const ReplayReadResult r = decode_replay(resealed(b));
+    EXPECT_FALSE(r.replay) << int(level);
+    EXPECT_EQ(r.error.rfind("damaged: unknown level", 0), 0u) << r.error;
+  }
+}
+
 TEST(ReplayFile, PacksALongRunIntoAFewBytes) {
   Replay r = sample();
   r.runs.clear();
@@ -135,7 +170,7 @@ TEST(ReplayFile, RefusesDamagedForeignNewerAndHostileFilesWithAReason) {
       {"cut in half", good.substr(0, good.size() / 2), "cut short"},
       {"last byte gone", good.substr(0, good.size() - 1), "cut short"},
       {"a byte more", good + "x", "damaged: 1 bytes after its end"},
-      {"newer format", edited(8, std::string("\x02\x00", 2)), "made by a newer build (format 2"},
+      {"newer format", edited(8, std::string("\x03\x00", 2)), "made by a newer build (format 3"},
       {"format 0", edited(8, std::string("\x00\x00", 2)), "unknown format 0"},
       {"one flipped bit", edited(RUNS_AT, std::string(1, good[RUNS_AT] ^ 0x04)),
        "damaged: checksum mismatch"},

@@ -1,7 +1,8 @@
 // Records the replays stored in tests/replays/, or one scenario's replay:
 //
-//   record_replays OUT_DIR                         all three: story-victory.vrep, gameover.vrep,
-//                                                  restart-in-place.vrep
+//   record_replays OUT_DIR                         all five: story-victory.vrep, gameover.vrep,
+//                                                  restart-in-place.vrep, tempest-victory.vrep,
+//                                                  abyss-victory.vrep
 //   record_replays --scenario NAME --seed N FILE   one scenario (its last run) into FILE
 //
 // Re-recording the stored ones is deliberate: they fail verification when a change to the rules
@@ -23,9 +24,10 @@ namespace fs = std::filesystem;
 using namespace vellicor::testing;
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: record_replays OUT_DIR\n"
-               "       record_replays --scenario victory|gameover|restart --seed N FILE\n");
+  std::fprintf(
+      stderr,
+      "usage: record_replays OUT_DIR\n"
+      "       record_replays --scenario victory|gameover|restart|tempest|abyss --seed N FILE\n");
   return 2;
 }
 
@@ -56,6 +58,8 @@ int main(int argc, char** argv) {
     bool ok = record(Scenario::victory, STORED_SEED, out / "story-victory.vrep");
     ok = record(Scenario::gameover, STORED_SEED, out / "gameover.vrep") && ok;
     ok = record(Scenario::restart, STORED_SEED, out / "restart-in-place.vrep") && ok;
+    ok = record(Scenario::tempest, STORED_SEED, out / "tempest-victory.vrep") && ok;
+    ok = record(Scenario::abyss, STORED_SEED, out / "abyss-victory.vrep") && ok;
     return ok ? 0 : 1;
   }
   if (argc == 6 && std::string(argv[1]) == "--scenario" && std::string(argv[3]) == "--seed") {

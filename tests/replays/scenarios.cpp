@@ -2,9 +2,9 @@
 
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
-#include "input/live_input.h"
-#include "draw/canvas.h"
 #include "core/random.h"
+#include "draw/canvas.h"
+#include "input/live_input.h"
 #include "support/autoplay.h"
 #include "support/scripted_keyboard.h"
 
@@ -24,12 +24,17 @@ const char* scenario_name(Scenario s) {
       return "gameover";
     case Scenario::restart:
       return "restart";
+    case Scenario::tempest:
+      return "tempest";
+    case Scenario::abyss:
+      return "abyss";
   }
   return "";
 }
 
 std::optional<Scenario> scenario_from_name(const std::string& name) {
-  for (const Scenario s : {Scenario::victory, Scenario::gameover, Scenario::restart}) {
+  for (const Scenario s : {Scenario::victory, Scenario::gameover, Scenario::restart,
+                           Scenario::tempest, Scenario::abyss}) {
     if (name == scenario_name(s)) return s;
   }
   return std::nullopt;
@@ -42,8 +47,11 @@ std::vector<std::filesystem::path> play_scenario(Scenario s, std::uint64_t seed,
   LiveInput input(keyboard);
   Random rng(seed);
   VellicorApp app(screen, input, rng, dir / "profile.json");
-  // Title, story select, Return: the session starts as a player's does.
+  // Title, story select (Right to a harder level), Return: the session starts as a player's does.
   app.update({InputEvent::key_down(keys::RETURN)});
+  for (int i = 0; i < (s == Scenario::tempest ? 1 : s == Scenario::abyss ? 2 : 0); ++i) {
+    app.update({InputEvent::key_down(keys::RIGHT)});
+  }
   app.update({InputEvent::key_down(keys::RETURN)});
   const std::size_t wanted = s == Scenario::restart ? 2 : 1;
   std::vector<std::filesystem::path> written;
@@ -51,7 +59,9 @@ std::vector<std::filesystem::path> play_scenario(Scenario s, std::uint64_t seed,
   bool second_run = false;  // restart: the run after the reset in place
   for (int frame = 0; frame < FRAME_CAP && app.session; ++frame) {
     const VellicorGame& game = *app.session;
-    if (s == Scenario::victory || (second_run && game.state == GameState::playing)) {
+    const bool autoplayed =
+        s == Scenario::victory || s == Scenario::tempest || s == Scenario::abyss;
+    if (autoplayed || (second_run && game.state == GameState::playing)) {
       keyboard.keys = pilot.decide(game);
     } else if (game.state == GameState::gameover && s == Scenario::restart) {
       keyboard.keys = {first_key(game, Action::shoot)};  // held at the game over: reset in place

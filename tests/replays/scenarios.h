@@ -15,9 +15,11 @@ enum class Scenario {
   victory,   // the autoplayer wins the whole story
   gameover,  // nothing held at all: the ship is worn down by the first wave
   restart,   // the game over above, then shoot held (a reset in place), then the autoplayer
+  tempest,   // Right once on story select: the autoplayer wins the story on TEMPEST
+  abyss,     // Right twice: the autoplayer wins it on ABYSS
 };
 
-// The scenario's name ("victory", "gameover", "restart"), and back.
+// The scenario's name ("victory", "gameover", "restart", "tempest", "abyss"), and back.
 const char* scenario_name(Scenario s);
 std::optional<Scenario> scenario_from_name(const std::string& name);
 

@@ -24,6 +24,10 @@ constexpr const char* FOOTER_TEXT = "ENTER: START STORY 1   ESC: TITLE";
 // The one line added to the designed screen: on the footer's line, right-aligned to the right
 // panel's edge, where the design draws nothing. The pad's Y and X open the same two screens.
 constexpr const char* MENU_HINT = "O: OPTIONS   H: HELP   Q: QUIT";
+// Under the story row, inside the left panel, in the row label's column.
+constexpr int LEVEL_X = LEFT_PANEL.x + 50;
+constexpr int LEVEL_Y = STORY_ROW.y + STORY_ROW.h + 20;
+constexpr Rgb LEVEL_COLOR{250, 230, 160};
 
 }  // namespace
 
@@ -42,7 +46,24 @@ IRect menu_hint_bounds(const Font& font_sm) {
   return text_bounds(font_sm, MENU_HINT, RIGHT_PANEL.right() - at_zero.w, HEIGHT - 44);
 }
 
+std::string level_line(Level level) {
+  const std::string left = easier(level) != level ? "<  " : "   ";
+  const std::string right = harder(level) != level ? "  >" : "";
+  return "LEVEL  " + left + level_name(level) + right;
+}
+
 bool StorySelectScreen::event(const InputEvent& event) {
+  const bool left = is_key(event, keys::LEFT) || is_button(event, PadButton::dpad_left);
+  const bool right = is_key(event, keys::RIGHT) || is_button(event, PadButton::dpad_right);
+  if (left || right) {
+    LevelStore& levels = app_.levels;
+    const Level next = left ? easier(levels.chosen) : harder(levels.chosen);
+    if (next != levels.chosen) {
+      levels.chosen = next;
+      levels.save();  // remembered between runs
+    }
+    return false;
+  }
   if (is_key(event, keys::ESCAPE) || is_button(event, PadButton::back)) {
     app_.scene = Scene::title;
     return true;
@@ -74,7 +95,13 @@ void StorySelectScreen::draw() {
   const Font& font_sm = app_.font_sm;
   const Font& font_md = app_.font_md;
   const Font& font_lg = app_.font_lg;
-  const std::string best = story_best_text(app_.profile.data);
+  const Level level = app_.levels.chosen;
+  // NORMAL's best is the profile's, as designed; a harder level's is kept in levels.json.
+  const std::string best = level == Level::normal
+                               ? story_best_text(app_.profile.data)
+                               : zero_padded(app_.levels.bests(level).story_best, 8);
+  const std::string level_text = level_line(level);
+  const IRect level_rect = text_bounds(font_md, level_text, LEVEL_X, LEVEL_Y);
   const IRect best_rect = text_bounds(font_lg, best, RIGHT_PANEL.x + 40, RIGHT_PANEL.y + 102);
   // The panels and texts are kept composed with the backdrop; the best score may change.
   const IRect footer = text_bounds(font_sm, FOOTER_TEXT, 96, HEIGHT - 44);
@@ -86,7 +113,7 @@ void StorySelectScreen::draw() {
                           line_bottom - line_top};
   BackdropOverlay overlay{
       {LEFT_PANEL, RIGHT_PANEL, text_bounds(font_lg, "TRIAL MODE", 92, 78), footer_line},
-      {{best, best_rect}},
+      {{best, best_rect}, {level_text, level_rect}},
       [&](Canvas& c) {
         style::draw_panel(c, LEFT_PANEL);
         style::draw_panel(c, RIGHT_PANEL);
@@ -95,6 +122,7 @@ void StorySelectScreen::draw() {
         style::draw_highlighted_row(c, font_md, STORY_ROW, story_row_label());
         draw_text(c, font_md, "BEST SCORE", BEST_LABEL, RIGHT_PANEL.x + 40, RIGHT_PANEL.y + 52);
         draw_text(c, font_lg, best, BEST, RIGHT_PANEL.x + 40, RIGHT_PANEL.y + 102);
+        draw_text(c, font_md, level_text, LEVEL_COLOR, LEVEL_X, LEVEL_Y);
         draw_text(c, font_sm, FOOTER_TEXT, style::HINT, 96, HEIGHT - 44);
         draw_text(c, font_sm, MENU_HINT, style::HINT, hint.x, HEIGHT - 44);
       }};

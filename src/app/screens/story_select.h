@@ -1,6 +1,7 @@
-// Story select: the one story as a highlighted row, the best story score beside it; Return or
-// Space (or the pad's Start) begins a run, Escape (or Back) returns to the title. O (the pad's
-// Y) opens the options, H (X) the help, Q quits.
+// Story select: the one story as a highlighted row with the level under it, the level's best
+// story score beside it; Left and Right (or the pad's d-pad) change the level, Return or Space
+// (or the pad's Start) begins a run, Escape (or Back) returns to the title. O (the pad's Y)
+// opens the options, H (X) the help, Q quits.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/screens/screen.h"
 #include "core/types.h"
 #include "platform/font.h"
+#include "session/levels.h"
 
 namespace vellicor {
 
@@ -21,6 +23,8 @@ std::string story_row_label();
 // The profile's "story_best" as an integer (cut toward zero; 0 when absent or not a number),
 // at least eight characters with the sign counted: "00000000", "-0000042", "123456789".
 std::string story_best_text(const ProfileRecord& profile);
+// The level line under the story row: "LEVEL  < TEMPEST >", the arrow toward an end left out.
+std::string level_line(Level level);
 
 // Where the line "O: OPTIONS   H: HELP   Q: QUIT" lies: on the footer's line, right-aligned to
 // the right panel's edge.
