@@ -46,10 +46,10 @@ void level_store_from_bytes(std::string_view bytes, Level& chosen,
                             std::array<LevelBests, LEVEL_COUNT>& bests) {
   chosen = Level::normal;
   bests = {};
-  // The profile's reader and its limits (nesting depth, BOM, invalid UTF-8, not an object):
-  // what it refuses gives the profile's defaults, which hold no member read here.
-  const ProfileRecord record = profile_from_bytes(bytes);
-  if (!record.is_object()) return;
+  // The profile reader's limits (nesting depth, BOM, invalid UTF-8, strict JSON, an object).
+  const std::optional<ProfileRecord> read = json_object_from_bytes(bytes);
+  if (!read) return;
+  const ProfileRecord& record = *read;
   const auto level = record.find("level");
   if (level != record.end() && level->is_string()) {
     chosen = level_from_name(level->get<std::string>()).value_or(Level::normal);

@@ -171,14 +171,11 @@ ProfileRecord default_profile() {
   return p;
 }
 
-ProfileRecord profile_from_bytes(std::string_view bytes, bool* is_profile) {
-  if (is_profile != nullptr) *is_profile = false;
-  ProfileRecord record = default_profile();
-  // nlohmann skips a byte-order mark silently; a file that begins with one is not a profile.
-  if (bytes.substr(0, UTF8_BOM.size()) == UTF8_BOM) return record;
-  if (!valid_utf8(bytes)) return record;
-  if (!nesting_within(bytes, MAX_PROFILE_DEPTH)) return record;
-
+std::optional<ProfileRecord> json_object_from_bytes(std::string_view bytes) {
+  // nlohmann skips a byte-order mark silently; a file that begins with one is not ours.
+  if (bytes.substr(0, UTF8_BOM.size()) == UTF8_BOM) return std::nullopt;
+  if (!valid_utf8(bytes)) return std::nullopt;
+  if (!nesting_within(bytes, MAX_PROFILE_DEPTH)) return std::nullopt;
   ProfileRecord parsed;
   try {
     // Strict JSON: no comments, nothing after the value; NaN and Infinity are not JSON. A
@@ -186,10 +183,19 @@ ProfileRecord profile_from_bytes(std::string_view bytes, bool* is_profile) {
     parsed = ProfileRecord::parse(bytes.begin(), bytes.end(), nullptr,
                                   /*allow_exceptions=*/false, /*ignore_comments=*/false);
   } catch (...) {
-    return record;  // out of memory, or anything else the parser throws despite the flag
+    return std::nullopt;  // out of memory, or anything else the parser throws despite the flag
   }
-  if (parsed.is_discarded() || !parsed.is_object()) return record;
+  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+  return parsed;
+}
+
+ProfileRecord profile_from_bytes(std::string_view bytes, bool* is_profile) {
+  if (is_profile != nullptr) *is_profile = false;
+  ProfileRecord record = default_profile();
+  std::optional<ProfileRecord> read = json_object_from_bytes(bytes);
+  if (!read) return record;
   if (is_profile != nullptr) *is_profile = true;
+  ProfileRecord& parsed = *read;
 
   for (const char* key : {"high_score", "story_best", "volume"}) {
     const auto it = parsed.find(key);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -125,6 +126,10 @@ bool read_profile_file(const std::filesystem::path& path, std::string& bytes,
 // defaults alone when the bytes are not a profile (BOM, invalid UTF-8, not JSON, too deep, top
 // level not an object). `is_profile`, when given, says which.
 ProfileRecord profile_from_bytes(std::string_view bytes, bool* is_profile = nullptr);
+// The JSON object a file's bytes hold, with the profile reader's limits (no BOM, valid UTF-8,
+// nesting within MAX_PROFILE_DEPTH, strict JSON); none for anything else. For the files kept
+// beside the profile.
+std::optional<ProfileRecord> json_object_from_bytes(std::string_view bytes);
 
 // The exact text save() writes for `record`: "\n" line ends and no line break after the final
 // brace.
