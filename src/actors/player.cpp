@@ -34,6 +34,12 @@ constexpr Rgb PARRY_INNER{210, 250, 255};
 constexpr Rgb BODY_FILL{170, 230, 255};
 constexpr Rgb BODY_EDGE{245, 255, 255};
 constexpr Rgb COCKPIT{255, 255, 255};
+// Focused: the hull is drawn dimmer, so the hit circle over it reads at once, in a green that no
+// bullet has (bullets are white, yellow, cyan, blue, violet and pink), ringed in black.
+constexpr Rgb FOCUS_BODY_FILL{70, 104, 140};
+constexpr Rgb FOCUS_BODY_EDGE{150, 200, 235};
+constexpr Rgb HIT_CIRCLE{60, 255, 90};
+constexpr Rgb HIT_CIRCLE_RING{0, 0, 0};
 
 double held(const World& world, const ActionFrame& input, Action action) {
   return world.control_down(input, action) ? 1.0 : 0.0;
@@ -144,9 +150,15 @@ void Player::draw(Canvas& surface, Shake shake) const {
     const double sy = y + shake.y;
     const std::vector<PointF> hull{
         {sx, sy - 20}, {sx + 14, sy + 10}, {sx, sy + 6}, {sx - 14, sy + 10}};
-    surface.fill_polygon(hull, BODY_FILL);
-    surface.polygon_outline(hull, 2, BODY_EDGE);
-    surface.fill_circle(cx, static_cast<int>(y - 4 + shake.y), 4, COCKPIT);
+    surface.fill_polygon(hull, focus ? FOCUS_BODY_FILL : BODY_FILL);
+    surface.polygon_outline(hull, 2, focus ? FOCUS_BODY_EDGE : BODY_EDGE);
+    if (!focus) surface.fill_circle(cx, static_cast<int>(y - 4 + shake.y), 4, COCKPIT);
+  }
+  if (focus) {
+    // What can be hit: the circle of hit_radius about the true centre, shown also while the
+    // body blinks.
+    surface.fill_circle(cx, cy, hit_radius + 1, HIT_CIRCLE_RING);
+    surface.fill_circle(cx, cy, hit_radius, HIT_CIRCLE);
   }
 }
 

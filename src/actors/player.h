@@ -60,6 +60,7 @@ class Player {
   std::vector<Projectile> update(const ActionFrame& input, const JustPressed& just, World& world);
   void take_damage(int amount, World& world);
   void on_parry_success() { parry_timer += 5; }
+  // As designed; while focused the hull is dimmer and the hit circle is drawn over it.
   void draw(Canvas& surface, Shake shake) const;
 };
 

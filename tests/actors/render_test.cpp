@@ -52,6 +52,39 @@ TEST_F(ShipRender, BodyHullOutlineAndCockpitInTheirColours) {
   EXPECT_TRUE(same(canvas.get(600 + 39, 400), CLEAR)) << "no parry ring while not parrying";
 }
 
+TEST_F(ShipRender, FocusShowsTheHitCircleAtTheTrueCentreOverADimmerHullAndUnfocusedIsAsDesigned) {
+  ship.x = 600.4;
+  ship.y = 400.7;  // the hit centre is (600, 400), 4 px under the cockpit
+  const Rgba hit{60, 255, 90};
+  for (const bool focus : {false, true}) {
+    SCOPED_TRACE(focus ? "focused" : "unfocused");
+    ship.focus = focus;
+    redraw();
+    // Inside the hit circle (radius hit_radius = 5) it is the marker's green, ringed in black
+    // one pixel out; unfocused, the hull and cockpit as designed.
+    EXPECT_TRUE(same(canvas.get(600, 402), focus ? hit : BODY));
+    EXPECT_TRUE(same(canvas.get(600 + ship.hit_radius - 1, 400), focus ? hit : BODY));
+    EXPECT_TRUE(same(canvas.get(600, 400 - ship.hit_radius), focus ? hit : COCKPIT));
+    EXPECT_TRUE(same(canvas.get(600 + ship.hit_radius + 1, 400), focus ? Rgba(0, 0, 0) : BODY));
+    EXPECT_TRUE(same(canvas.get(607, 402), focus ? Rgba(70, 104, 140) : BODY)) << "the hull";
+  }
+  // While the body blinks after a hit, the circle still shows.
+  ship.focus = true;
+  ship.invuln = 4;  // hidden: 4 % 6 >= 3
+  redraw();
+  EXPECT_TRUE(same(canvas.get(600, 400), hit));
+  EXPECT_TRUE(same(canvas.get(607, 402), CLEAR));
+  // Its green is no bullet's: every colour a projectile is drawn in is far from it.
+  for (const Rgb bullet :
+       {Rgb{255, 240, 160}, Rgb{150, 220, 255}, Rgb{160, 230, 255}, Rgb{180, 235, 255},
+        Rgb{220, 190, 255}, Rgb{255, 180, 160}, Rgb{255, 150, 190}, Rgb{210, 242, 255},
+        Rgb{130, 250, 255}, Rgb{190, 240, 255}, Rgb{255, 255, 255}}) {
+    const int distance =
+        std::abs(bullet.r - hit.r) + std::abs(bullet.g - hit.g) + std::abs(bullet.b - hit.b);
+    EXPECT_GE(distance, 150) << bullet.r << " " << bullet.g << " " << bullet.b;
+  }
+}
+
 TEST_F(ShipRender, ParryRingsWhileParrying) {
   game.frame_with({KEY_PARRY});
   ASSERT_TRUE(ship.is_parrying());
