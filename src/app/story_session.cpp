@@ -64,6 +64,9 @@ void SessionGame::reset() {
   banner_timer = 120;
   finished = false;
   result.reset();
+  best_before = level == Level::normal ? profile_int(profile.data, "story_best", 0)
+                : levels != nullptr    ? levels->bests(level).story_best
+                                       : 0;
 }
 
 void SessionGame::story_wave(int wave_id) {

@@ -52,6 +52,9 @@ class SessionGame : public VellicorGame {
   ProfileStore& profile;
   LevelStore* levels;  // a harder level's bests; none in replays and tools
   bool finished = false;
+  // The level's best story score when this run began: what the results panel measures the
+  // run's score against (NEW BEST).
+  std::int64_t best_before = 0;
   std::optional<GameState> result;  // victory or gameover once finished
 };
 

@@ -124,6 +124,8 @@ bool VellicorApp::session_event(const InputEvent& event) {
     return false;
   }
   if (action_pressed(event, Action::shoot) || is_button(event, PadButton::south)) {
+    // Without the quick retry the results panel stands a moment before any key acts.
+    if (!quick_retry && finished_frames < RESULTS_WAIT) return false;
     const bool game_over = session->result == GameState::gameover;
     // Drop the old session before building the next: its sounds go before new ones are made.
     session.reset();
@@ -167,6 +169,8 @@ void VellicorApp::begin_session() {
   // Builds a fresh sound bank, so the six sounds are synthesised again on every road here.
   recorder.drop();  // a run of the session this replaces has ended or was left
   session = std::make_unique<SessionGame>(screen, input, rng, profile, levels.chosen, &levels);
+  session->quick_retry = quick_retry;
+  finished_frames = 0;
   paused = false;
   apply_volume();
   scene = Scene::session;

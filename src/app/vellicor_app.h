@@ -14,6 +14,7 @@
 #include "app/screens/keys.h"
 #include "app/screens/options.h"
 #include "app/screens/play.h"
+#include "app/screens/results.h"
 #include "app/screens/screen.h"
 #include "app/screens/story_select.h"
 #include "app/screens/title.h"
@@ -97,6 +98,11 @@ class VellicorApp {
   bool paused = false;  // the session is paused: not updated at all, drawn under "PAUSED"
   // The pads that are plugged in (the event pump, from run()); none in headless tests.
   const PadSource* pads = nullptr;
+  // A held shoot after a game over retries at once, as designed. Off (the options screen's
+  // choice), a finished run shows the results panel and waits RESULTS_WAIT frames before a
+  // fresh press of shoot retries or returns.
+  bool quick_retry = true;
+  int finished_frames = 0;  // frames the session has stood finished
   int tick = 0;       // frames drawn on the front-end screens (the title's prompt blinks on it)
   Backdrop backdrop;  // the front-end screens' backdrop and veil, kept between their frames
   TitleScreen title_screen{*this};

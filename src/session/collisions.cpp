@@ -1,5 +1,6 @@
 #include "session/collisions.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,8 @@ void enemy_bullets_against_ship(VellicorGame& game) {
       p.reflect_toward(tx, ty, game.numbers().reflect_extra_damage);
       player.on_parry_success();
       game.parry_chain += 1;
+      game.parries += 1;
+      game.longest_chain = std::max(game.longest_chain, game.parry_chain);
       game.combo = raise_combo(game.combo, 2);
       game.combo_timer = 240;
       const double px = p.x;
@@ -120,6 +123,8 @@ void lasers_against_ship(VellicorGame& game) {
       game.combo = raise_combo(game.combo, 5);
       game.combo_timer = 360;
       game.parry_chain += 2;
+      game.parries += 1;
+      game.longest_chain = std::max(game.longest_chain, game.parry_chain);
       game.add_score(420, player.x, player.y - 30, "LASER PARRY");
       game.spawn_burst(player.x, player.y, LASER_PARRY_FX, 22, 4.8);
       game.spawn_ring(player.x, player.y, LASER_PARRY_FX, 54);

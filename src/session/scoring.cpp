@@ -1,7 +1,9 @@
 // The session's rules of reward: the combo multiplier, scored events and grazes. The collision
 // passes are in collisions.cpp.
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "session/vellicor_game.h"
 
@@ -12,6 +14,11 @@ namespace {
 constexpr Rgb SCORE_TEXT{240, 245, 255};
 constexpr Rgb GRAZE_TEXT{220, 240, 255};
 constexpr int COMBO_MAX = 99;
+// Floating texts are drawn in the 18 px font, centred: two closer than a line height and about
+// half a typical label's width apart overlap.
+constexpr double TEXT_LINE = 18;
+constexpr double TEXT_SPREAD_WIDTH = 70;
+constexpr int TEXT_SPREAD_TRIES = 4;
 
 }  // namespace
 
@@ -27,12 +34,29 @@ void VellicorGame::add_score(std::int64_t amount, double x, double y, const std:
   // Truncated toward zero: 90 at combo 2 is 104 (104.4), not 105.
   const std::int64_t total = static_cast<std::int64_t>(amount * combo_multiplier(combo));
   score += total;
-  texts.push_back(FloatingText{label.empty() ? "+" + std::to_string(total) : label, x, y, -0.45, 45,
-                               SCORE_TEXT});
+  add_text(FloatingText{label.empty() ? "+" + std::to_string(total) : label, x, y, -0.45, 45,
+                        SCORE_TEXT});
   if (score > high_score) {
     high_score = score;
     save_high_score();
   }
+}
+
+void VellicorGame::add_text(FloatingText text) {
+  if (numbers().spread_texts) {
+    // Lifted a line at a time, a few lines at most, off every text it would land on; the
+    // design (NORMAL) lets them overlap.
+    for (int tries = 0; tries < TEXT_SPREAD_TRIES; ++tries) {
+      const bool lands_on_one =
+          std::any_of(texts.begin(), texts.end(), [&](const FloatingText& other) {
+            return other.life > 0 && std::abs(other.x - text.x) < TEXT_SPREAD_WIDTH &&
+                   std::abs(other.y - text.y) < TEXT_LINE;
+          });
+      if (!lands_on_one) break;
+      text.y -= TEXT_LINE;
+    }
+  }
+  texts.push_back(std::move(text));
 }
 
 void VellicorGame::handle_graze() {
@@ -48,7 +72,7 @@ void VellicorGame::handle_graze() {
     // Straight into the score: no multiplier, and no high-score check or save until the next
     // add_score (or the victory) — high_score may lag behind score meanwhile.
     score += 15;
-    texts.push_back(FloatingText{"GRAZE +15", p.x, p.y, -0.3, 30, GRAZE_TEXT});
+    add_text(FloatingText{"GRAZE +15", p.x, p.y, -0.3, 30, GRAZE_TEXT});
   }
 }
 

@@ -56,6 +56,9 @@ void VellicorGame::reset() {
   current_boss.reset();
   just_pressed = JustPressed{};
   prev_keys = PreviouslyHeld{};
+  parries = 0;
+  longest_chain = 0;
+  updates_played = 0;
   // `input` is left as it is: it belongs to the update that may be running this reset (a retry
   // in place), and a recorder reads it after that update.
 }
@@ -74,9 +77,10 @@ void VellicorGame::update() {
   }
   // 4. End states: only a held shoot control after a game over does anything (retry in place).
   if (state != GameState::playing) {
-    if (state == GameState::gameover && control_down(keys, Action::shoot)) reset();
+    if (state == GameState::gameover && quick_retry && control_down(keys, Action::shoot)) reset();
     return;
   }
+  updates_played += 1;
   // 5. Ship.
   for (Projectile& shot : player.update(keys, just_pressed, *this)) {
     player_projectiles.push_back(std::move(shot));

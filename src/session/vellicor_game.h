@@ -97,6 +97,8 @@ class VellicorGame : public World {
   // Scoring and contact rules.
   void add_score(std::int64_t amount, double x, double y, const std::string& label = "");
   void handle_graze();
+  // Appends a floating text; on a level that spreads them, lifted off the texts it would cover.
+  void add_text(FloatingText text);
   // The four contact passes in order (session/collisions.h).
   void handle_collisions();
 
@@ -123,6 +125,9 @@ class VellicorGame : public World {
   Font font_md;   // "consolas" 28 bold
   Font font_lg;   // "yu gothic ui" 42 bold
   int frame = 0;  // nothing advances it: every drawing that takes the session frame sees 0
+  // Holding shoot after a game over retries in place, as designed; off, the run waits for the
+  // application (its results panel and a fresh press).
+  bool quick_retry = true;
   // The level this session plays; set before initialise() and kept across resets.
   Level level = Level::normal;
   const LevelTable& numbers() const { return level_table(level); }
@@ -150,7 +155,11 @@ class VellicorGame : public World {
   std::shared_ptr<Enemy> current_boss;
   JustPressed just_pressed;
   PreviouslyHeld prev_keys;
-  ActionFrame input;  // this update's actions, from update_inputs; kept until the next update
+  // What the results panel shows of the run; no rule reads them.
+  int parries = 0;         // bullets and lasers parried
+  int longest_chain = 0;   // the highest parry_chain reached
+  int updates_played = 0;  // updates in "playing"
+  ActionFrame input;       // this update's actions, from update_inputs; kept until the next update
   std::vector<std::function<void()>> waves;  // one spawn action per wave
 
   // --- set by the story session's reset ----------------------------------------------------

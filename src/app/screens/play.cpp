@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/screens/results.h"
 #include "app/screens/style.h"
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
@@ -62,6 +63,7 @@ bool PlayScreen::event(const InputEvent& event) {
 void PlayScreen::update() {
   // Paused: no update at all, so no timer runs, no sound starts and nothing is recorded.
   if (!app_.session || app_.paused) return;
+  if (app_.session->finished) app_.finished_frames += 1;
   app_.recorder.before_update(*app_.session, app_.rng);
   app_.session->update();
   // After the session's own end-of-run profile save: the replay comes second.
@@ -78,6 +80,11 @@ void PlayScreen::draw() {
   if (!app_.session) return;
   app_.session->draw();
   if (app_.paused) draw_paused();
+  if (app_.session->finished && !app_.quick_retry) {
+    draw_results_panel(app_.screen, app_.font_md, app_.font_sm, *app_.session,
+                       app_.finished_frames >= RESULTS_WAIT,
+                       app_.session->control_label(Action::shoot, 2));
+  }
 }
 
 void PlayScreen::draw_paused() {
