@@ -14,11 +14,11 @@ namespace {
 constexpr Rgb SCORE_TEXT{240, 245, 255};
 constexpr Rgb GRAZE_TEXT{220, 240, 255};
 constexpr int COMBO_MAX = 99;
-// Floating texts are drawn in the 18 px font, centred: two closer than a line height and about
-// half a typical label's width apart overlap.
+// Floating texts are drawn centred in the 18 px font, about 10 px a character: two overlap when
+// they are closer than a line height and than half their widths added.
 constexpr double TEXT_LINE = 18;
-constexpr double TEXT_SPREAD_WIDTH = 70;
-constexpr int TEXT_SPREAD_TRIES = 4;
+constexpr double TEXT_HALF_CHAR = 5;
+constexpr int TEXT_SPREAD_TRIES = 8;
 
 }  // namespace
 
@@ -49,7 +49,9 @@ void VellicorGame::add_text(FloatingText text) {
     for (int tries = 0; tries < TEXT_SPREAD_TRIES; ++tries) {
       const bool lands_on_one =
           std::any_of(texts.begin(), texts.end(), [&](const FloatingText& other) {
-            return other.life > 0 && std::abs(other.x - text.x) < TEXT_SPREAD_WIDTH &&
+            const double half_widths =
+                TEXT_HALF_CHAR * static_cast<double>(other.text.size() + text.text.size());
+            return other.life > 0 && std::abs(other.x - text.x) < half_widths &&
                    std::abs(other.y - text.y) < TEXT_LINE;
           });
       if (!lands_on_one) break;

@@ -16,8 +16,8 @@ constexpr Rgb VALUE{245, 245, 255};
 constexpr Rgb NEW_BEST{255, 214, 110};
 constexpr Rgb WAITING{84, 98, 124};  // the prompt before a key acts
 constexpr int LINE = 40;             // px between lines
-constexpr int LABEL_X = RESULTS_PANEL.x + 36;
-constexpr int VALUE_X = RESULTS_PANEL.x + 230;
+constexpr int LABEL_X = RESULTS_PANEL.x + 30;
+constexpr int VALUE_X = RESULTS_PANEL.x + 236;
 constexpr const char* NEW_BEST_MARK = "  NEW BEST";
 
 }  // namespace
@@ -52,11 +52,11 @@ void draw_results_panel(Canvas& screen, const Font& title_font, const Font& font
   screen.blend_fill_rect(PLAYFIELD_RECT, RESULTS_VEIL);
   style::draw_panel(screen, RESULTS_PANEL);
   const int cx = RESULTS_PANEL.x + RESULTS_PANEL.w / 2;
-  const std::string title =
-      std::string(game.result == GameState::victory ? "STAGE CLEARED" : "GAME OVER") + "  " +
-      level_name(game.level);
-  draw_text_centered(screen, title_font, title, style::HEADING, cx, RESULTS_PANEL.y + 44);
-  int y = RESULTS_PANEL.y + 88;
+  const char* title = game.result == GameState::victory ? "STAGE CLEARED" : "GAME OVER";
+  draw_text_centered(screen, title_font, title, style::HEADING, cx, RESULTS_PANEL.y + 40);
+  draw_text_centered(screen, font, level_name(game.level), style::ROW_BORDER, cx,
+                     RESULTS_PANEL.y + 78);
+  int y = RESULTS_PANEL.y + 104;
   for (const ResultsLine& line : results_lines(game)) {
     draw_text(screen, font, line.label, LABEL, LABEL_X, y);
     const std::size_t mark = line.value.find(NEW_BEST_MARK);
@@ -66,7 +66,7 @@ void draw_results_panel(Canvas& screen, const Font& title_font, const Font& font
       const std::string value = line.value.substr(0, mark);
       draw_text(screen, font, value, VALUE, VALUE_X, y);
       const IRect drawn = text_bounds(font, value, VALUE_X, y);
-      draw_text(screen, font, "NEW BEST", NEW_BEST, drawn.right() + 12, y);
+      draw_text(screen, font, "NEW BEST", NEW_BEST, drawn.right() + 10, y);
     }
     y += LINE;
   }

@@ -16,7 +16,7 @@ namespace vellicor {
 constexpr int RESULTS_WAIT = 60;
 
 // The panel's rectangle: in the middle of the playfield, over the run's end message.
-constexpr IRect RESULTS_PANEL{410, 150, 460, 420};
+constexpr IRect RESULTS_PANEL{396, 140, 488, 450};
 
 struct ResultsLine {
   std::string label;
