@@ -65,6 +65,16 @@ e2e_expect_eq "8 12 25" "$(e2e_pixel "$session" 640 10)" "session: band under th
 e2e_probe_text "$session" "yu gothic ui" 42 1 c 640 60 "245 250 255" "STORY 1"
 e2e_probe_text "$session" "consolas" 18 0 tl 946 94 "225 236 255" "WAVE   00/10"
 e2e_probe_text "$session" "consolas" 28 1 tl 44 130 "205 226 255" "SHOOT  J"
+# The ship at its start, (640, 610): unfocused its hull as designed, focused (L held) the hit
+# circle's green over its true centre.
+e2e_expect_eq "170 230 255" "$(e2e_pixel "$session" 640 612)" "session: ship hull unfocused"
+xdotool keydown --window "$E2E_WID" l
+e2e_settle 0.2
+focused=$(e2e_screenshot focused)
+xdotool keyup --window "$E2E_WID" l
+e2e_expect_eq "60 255 90" "$(e2e_pixel "$focused" 640 612)" "session: hit circle in focus"
+e2e_expect_eq "60 255 90" "$(e2e_pixel "$focused" 640 610)" "session: hit circle at the true centre"
+e2e_expect_eq "0 0 0" "$(e2e_pixel "$focused" 646 610)" "session: hit circle's ring"
 
 # --- steered into the enemy's fire until the game over ------------------------------------
 [[ -e "$E2E_GAME_DIR/profile.json" ]] && e2e_fail "profile.json written before any run ended"
