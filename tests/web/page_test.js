@@ -48,11 +48,11 @@ async function startRun(page) {
   return {select, run: got.join(' ') === '120 220 255', got};
 }
 
-// The mean brightness (0..255) of the playfield's lower part, where the pause veil falls and no
-// caption is drawn.
+// The mean brightness (0..255) of the playfield's bottom band, under the pause menu and its key
+// line: the veil darkens it and nothing of the menu is drawn there.
 function playfieldBrightness(page) {
   return page.evaluate(() => {
-    const d = document.getElementById('screen').getContext('2d').getImageData(381, 420, 518, 280).data;
+    const d = document.getElementById('screen').getContext('2d').getImageData(381, 590, 518, 100).data;
     let sum = 0;
     for (let i = 0; i < d.length; i += 4) sum += d[i] + d[i + 1] + d[i + 2];
     return sum / (3 * d.length / 4);
