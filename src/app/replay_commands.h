@@ -19,10 +19,10 @@ constexpr int REPLAY_MATCHES = 0;  // the run ended as recorded (or watching was
 constexpr int REPLAY_DIFFERS = 1;  // re-simulated, but not to the recorded end
 constexpr int REPLAY_UNREADABLE = 2;
 
-// Story sessions drawing on `screen` over `profile` (ProfileStore::in_memory(), so re-simulating
-// never writes the player's profile): every recorded run was played in one.
-ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile,
-                                       Level level = Level::normal);
+// Story sessions on `level` drawing on `screen` over `profile` (ProfileStore::in_memory(), so
+// re-simulating never writes the player's profile): every recorded run was played in one. No
+// default level: a harder run re-simulated on NORMAL parts from its record at once.
+ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile, Level level);
 
 // The same story sessions as watching shows them (see watch_replay_command): HI-SCORE reads the
 // score the recorded run ends with, the only score the replay holds besides the running one

@@ -31,7 +31,7 @@ using testing::TempDir;
 ReplayCheck reverify(const Replay& replay) {
   Canvas screen(WIDTH, HEIGHT);
   ProfileStore profile = ProfileStore::in_memory();
-  return verify_replay(replay, story_session_maker(screen, profile));
+  return verify_replay(replay, story_session_maker(screen, profile, replay.level));
 }
 
 Replay read(const fs::path& path) {
@@ -105,9 +105,9 @@ TEST(Recording, ARunOnAHarderLevelRecordsItAndReplaysOnlyThere) {
   EXPECT_EQ(replay.level, Level::tempest);
   Canvas screen(WIDTH, HEIGHT);
   ProfileStore profile = ProfileStore::in_memory();
-  EXPECT_TRUE(verify_replay(replay, story_session_maker(screen, profile, replay.level)).matches);
+  EXPECT_TRUE(reverify(replay).matches);
   // The same input on NORMAL is another run.
-  EXPECT_FALSE(reverify(replay).matches);
+  EXPECT_FALSE(verify_replay(replay, story_session_maker(screen, profile, Level::normal)).matches);
 }
 
 TEST(Recording, ADroppedRunLeavesNothingAndTheNextRunIsRecordedFromItsStart) {
