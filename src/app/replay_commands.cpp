@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/profile_store.h"
+#include "app/replay_viewer.h"
 #include "app/story_session.h"
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
@@ -18,11 +19,6 @@
 namespace vellicor {
 
 namespace {
-
-constexpr Rgb TAG_COLOR{255, 196, 110};
-// In the right-hand panel, below the score lines, where nothing else is drawn.
-constexpr int TAG_X = 946;
-constexpr int TAG_Y = 652;
 
 class WatchedSession final : public SessionGame {
  public:
@@ -91,37 +87,29 @@ int verify_replay_command(const Replay& replay) {
 
 int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock,
                          platform::EventPump& events, Canvas& screen, double volume) {
-  ProfileStore profile = ProfileStore::in_memory();
-  ReplayRun run(replay, watch_session_maker(screen, profile, replay));
-  set_bank_volume(run.session().sounds, volume);
-  const Font tag_font = Font::load("consolas", 18, true);
+  ReplayViewer viewer(replay, screen, volume);
   // A harder level's name beside the tag; NORMAL's tag is as it always was.
   const std::string tag = replay.level == Level::normal
                               ? std::string("REPLAY")
                               : std::string("REPLAY ") + level_name(replay.level);
-  bool paused = false;
   int held = 0;  // frames shown since the run's end
   for (;;) {
     // The same late-latched frames as the game's; a paused replay wakes for its keys at once.
-    clock.wait_for_latch(paused ? &events : nullptr);
+    clock.wait_for_latch(viewer.paused() ? &events : nullptr);
     for (const InputEvent& event : events.fetch()) {
       if (event.type == InputEvent::Type::quit ||
-          (event.type == InputEvent::Type::key_down && event.key == keys::ESCAPE)) {
-        std::printf("stopped at update %u of %u\n", run.check().updates, replay.updates);
+          viewer.key(event) == ReplayViewer::KeyResult::leave) {
+        std::printf("stopped at update %u of %u\n", viewer.updates(), replay.updates);
         return REPLAY_MATCHES;
       }
-      if (event.type == InputEvent::Type::key_down && event.key == keys::letter('p')) {
-        paused = !paused;
-      }
     }
-    if (!paused) run.step();
-    run.session().draw();
-    draw_text(screen, tag_font, tag + (paused ? "  PAUSED" : ""), TAG_COLOR, TAG_X, TAG_Y);
+    viewer.update();
+    viewer.draw(tag);
     window.present(screen);
     clock.frame_presented();
-    if (run.done() && !paused && ++held >= REPLAY_END_HOLD) break;
+    if (viewer.done() && !viewer.paused() && ++held >= REPLAY_END_HOLD) break;
   }
-  const ReplayCheck check = run.check();
+  const ReplayCheck check = viewer.check();
   std::printf("%s\n", outcome_line(replay, check).c_str());
   return check.matches ? REPLAY_MATCHES : REPLAY_DIFFERS;
 }

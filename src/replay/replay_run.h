@@ -60,6 +60,7 @@ class ReplayRun {
   void step();
   // Every recorded update has been re-simulated, or the session ended before the record did.
   bool done() const { return done_; }
+  std::uint32_t updates() const { return updates_; }  // re-simulated so far
   VellicorGame& session() { return *session_; }
   const Replay& replay() const { return replay_; }
   // The outcome so far; final once done().
