@@ -144,9 +144,17 @@ void ReplayViewer::update() {
   }
 }
 
-void ReplayViewer::draw(const std::string& tag) {
+void ReplayViewer::draw(const std::string& tag, bool controls) {
   VellicorGame& game = run_->session();
   game.draw();
+  if (controls) draw_controls();
+  if (!tag.empty())
+    draw_text(screen_, font_, paused_ ? tag + "  PAUSED" : tag, TAG_COLOR, WATCH_PANEL_X,
+              WATCH_TAG_Y);
+}
+
+void ReplayViewer::draw_controls() {
+  const VellicorGame& game = run_->session();
   const Font& keys_font = game.font_sm;
   for (std::size_t i = 0; i < std::size(WATCH_KEY_LINES); ++i) {
     draw_text(screen_, keys_font, WATCH_KEY_LINES[i], style::HINT, WATCH_PANEL_X,
@@ -169,9 +177,6 @@ void ReplayViewer::draw(const std::string& tag) {
         {std::min(at(start), WATCH_BAR.x + WATCH_BAR.w - 2), WATCH_BAR.y - 3, 2, WATCH_BAR.h + 6},
         BAR_MARK);
   }
-  if (!tag.empty())
-    draw_text(screen_, font_, paused_ ? tag + "  PAUSED" : tag, TAG_COLOR, WATCH_PANEL_X,
-              WATCH_TAG_Y);
 }
 
 }  // namespace vellicor

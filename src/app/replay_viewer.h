@@ -65,9 +65,9 @@ class ReplayViewer {
   KeyResult key(const InputEvent& event);
   // One frame: the scout's and a seek's share, then the speed's updates (none while paused).
   void update();
-  // The session's picture, then the keys, the speed, the bar and `tag` (with "  PAUSED" while
-  // paused; no tag when empty) in the right-hand panel.
-  void draw(const std::string& tag);
+  // The session's picture, then in the right-hand panel the keys, the speed and the bar (when
+  // `controls`) and `tag` (with "  PAUSED" while paused; no tag when empty).
+  void draw(const std::string& tag, bool controls = true);
 
   bool paused() const { return paused_; }
   void set_paused(bool paused) { paused_ = paused; }
@@ -88,6 +88,7 @@ class ReplayViewer {
 
  private:
   std::unique_ptr<ReplayRun> make_run(bool silent);
+  void draw_controls();
   // The wave the picture is in (0-based; -1 before the first).
   int current_wave() const;
 

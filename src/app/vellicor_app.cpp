@@ -59,6 +59,10 @@ Screen& VellicorApp::current() {
       return keys_screen;
     case Scene::help:
       return help_screen;
+    case Scene::records:
+      return records_screen;
+    case Scene::watch:
+      return watch_screen;
     case Scene::session:
       break;
   }

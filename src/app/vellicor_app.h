@@ -14,10 +14,12 @@
 #include "app/screens/keys.h"
 #include "app/screens/options.h"
 #include "app/screens/play.h"
+#include "app/screens/records.h"
 #include "app/screens/results.h"
 #include "app/screens/screen.h"
 #include "app/screens/story_select.h"
 #include "app/screens/title.h"
+#include "app/screens/watch.h"
 #include "app/settings.h"
 #include "app/story_session.h"
 #include "core/random.h"
@@ -36,8 +38,9 @@ class FrameClock;
 
 // The screen the application shows (current() is the screen that draws it). A session exists
 // in `session` (not always: Escape drops it), and stays, paused, under the options and keys
-// screens opened from the pause menu.
-enum class Scene { title, story_select, session, options, keys, help };
+// screens opened from the pause menu. records and watch: the records screen (from story select)
+// and a replay watched in the game (from records, or the title's demo).
+enum class Scene { title, story_select, session, options, keys, help, records, watch };
 
 // Every sound of the bank at `volume` (a fraction of full loudness).
 void set_bank_volume(SoundBank& bank, double volume);
@@ -111,6 +114,8 @@ class VellicorApp {
   OptionsScreen options_screen{*this};
   KeysScreen keys_screen{*this};
   HelpScreen help_screen{*this};
+  RecordsScreen records_screen{*this};
+  WatchScreen watch_screen{*this};
 
   // Every run that ends in victory or game over leaves a replay in `replays_dir` (replays/ beside
   // the profile); an empty path records nothing.

@@ -45,6 +45,12 @@ inline void PrintTo(Scene scene, std::ostream* os) {
     case Scene::help:
       *os << "help";
       return;
+    case Scene::records:
+      *os << "records";
+      return;
+    case Scene::watch:
+      *os << "watch";
+      return;
   }
 }
 

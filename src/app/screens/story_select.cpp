@@ -23,7 +23,7 @@ constexpr Rgb BEST{245, 245, 255};
 constexpr const char* FOOTER_TEXT = "ENTER: START STORY 1   ESC: TITLE";
 // The one line added to the designed screen: on the footer's line, right-aligned to the right
 // panel's edge, where the design draws nothing. The pad's Y and X open the same two screens.
-constexpr const char* MENU_HINT = "O: OPTIONS   H: HELP   Q: QUIT";
+constexpr const char* MENU_HINT = "O: OPTIONS   H: HELP   R: RECORDS   Q: QUIT";
 // Under the story row, inside the left panel, in the row label's column.
 constexpr int LEVEL_X = LEFT_PANEL.x + 50;
 constexpr int LEVEL_Y = STORY_ROW.y + STORY_ROW.h + 20;
@@ -84,6 +84,10 @@ bool StorySelectScreen::event(const InputEvent& event) {
   if (is_key(event, keys::RETURN) || is_key(event, keys::SPACE) ||
       is_button(event, PadButton::start)) {
     app_.begin_session();
+    return true;
+  }
+  if (is_key(event, keys::letter('r')) || is_button(event, PadButton::right_shoulder)) {
+    app_.records_screen.open();
     return true;
   }
   return false;

@@ -1,5 +1,9 @@
 #include "app/screens/title.h"
 
+#include <chrono>
+#include <utility>
+
+#include "app/demo_replay.h"
 #include "app/screens/style.h"
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
@@ -27,9 +31,32 @@ bool TitleScreen::event(const InputEvent& event) {
   if (event.type != InputEvent::Type::key_down && event.type != InputEvent::Type::pad_button) {
     return false;
   }
+  idle_ = 0;
   app_.scene = Scene::story_select;
   app_.title_notice.clear();  // said once: the title shown again later is the designed one
   return true;
+}
+
+void TitleScreen::update() {
+  ++idle_;
+  // Reading the folder is file work: it goes to another thread, well before it is needed.
+  if (idle_ >= DEMO_LOOKUP_FRAMES && !best_run_.valid()) {
+    best_run_ = std::async(std::launch::async, best_stored_replay, app_.replays_dir);
+  }
+  if (idle_ >= DEMO_IDLE_FRAMES) start_demo();
+}
+
+void TitleScreen::start_demo() {
+  idle_ = 0;
+  std::optional<Replay> run;
+  // Not found yet (a very slow disk): the shipped run this time, the player's the next.
+  if (best_run_.valid() &&
+      best_run_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    run = best_run_.get();
+  }
+  if (!run) run = shipped_demo_replay();
+  if (!run) return;
+  app_.watch_screen.start(std::move(*run), Scene::title, true);
 }
 
 void TitleScreen::draw() {

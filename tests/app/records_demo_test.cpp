@@ -1,0 +1,239 @@
+// The game's records screen, a replay watched from it, and the title's demo, driven through
+// VellicorApp with scripted events like the real loop: what each shows, where each key leads,
+// and that none of it records a run, writes the profile or changes a best.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/demo_replay.h"
+#include "app/screens/records.h"
+#include "app/screens/title.h"
+#include "app/vellicor_app.h"
+#include "support/headless.h"
+
+namespace vellicor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HeadlessApp;
+
+const fs::path STORED = STORED_REPLAYS;
+
+InputEvent key(KeyCode k) {
+  return InputEvent::key_down(k);
+}
+InputEvent pad(PadButton b) {
+  return InputEvent::pad_button(b);
+}
+
+// The three stored runs in the app's replays folder, under names of ours: the win oldest, the
+// game over newest.
+struct Stored {
+  const char* file;
+  const char* name;
+  std::int64_t score;
+};
+constexpr Stored RUNS[] = {
+    {"story-victory.vrep", "20261201-100000-00033458.vrep", 33458},
+    {"restart-in-place.vrep", "20261202-100000-00033486.vrep", 33486},
+    {"gameover.vrep", "20261203-100000-00000840.vrep", 840},
+};
+
+void fill_folder(const VellicorApp& app) {
+  fs::create_directories(app.replays_dir);
+  for (const Stored& r : RUNS) fs::copy_file(STORED / r.file, app.replays_dir / r.name);
+}
+
+// Frames until `done` holds, with a little time for the catalogue's thread between them.
+template <typename Done>
+bool frames_until(HeadlessApp& h, Done done, int most = 3000) {
+  for (int i = 0; i < most; ++i) {
+    if (done()) return true;
+    h.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return done();
+}
+
+bool all_verified(const RecordsScreen& s, std::size_t n) {
+  if (s.rows().size() != n) return false;
+  for (const ReplayListing& l : s.rows()) {
+    if (l.verdict == ReplayListing::Verdict::pending) return false;
+  }
+  return true;
+}
+
+TEST(RecordsScreen, ListsVerifiesSortsWatchesAndDeletesByKeyboardAndPad) {
+  HeadlessApp h;
+  VellicorApp& app = *h.app;
+  fill_folder(app);
+  // A damaged file among them is listed as unreadable, and never offered to watch.
+  testing::write_file(app.replays_dir / "20261204-100000-00000001.vrep", "not a replay");
+  h.frame({key(keys::SPACE)});
+  ASSERT_EQ(app.scene, Scene::story_select);
+  h.frame({key(keys::letter('r'))});
+  ASSERT_EQ(app.scene, Scene::records);
+  RecordsScreen& records = app.records_screen;
+  ASSERT_TRUE(frames_until(h, [&] { return all_verified(records, 4); }));
+  // Newest first; the three stored runs verify, the damaged file does not read.
+  std::vector<std::string> names;
+  for (const ReplayListing& l : records.rows()) names.push_back(l.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"20261204-100000-00000001.vrep", RUNS[2].name,
+                                             RUNS[1].name, RUNS[0].name}));
+  EXPECT_EQ(records.rows()[0].verdict, ReplayListing::Verdict::unreadable);
+  for (std::size_t i = 1; i < 4; ++i)
+    EXPECT_EQ(records.rows()[i].verdict, ReplayListing::Verdict::verified) << i;
+  EXPECT_EQ(records.rows()[3].when, "2026-12-01 10:00");
+  const std::vector<LevelRecord> levels = level_records(app.profile.data, records.rows());
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(levels[0].runs, 4);
+  EXPECT_EQ(levels[0].clears, 2);
+  std::uint64_t updates = 0;
+  for (const ReplayListing& l : records.rows()) updates += l.updates;
+  EXPECT_EQ(levels[0].updates, updates);
+  EXPECT_GT(updates, 5000u);
+
+  // Return on the damaged file does nothing; Tab sorts by score and the cursor keeps its replay.
+  h.frame({key(keys::RETURN)});
+  EXPECT_EQ(app.scene, Scene::records);
+  h.frame({key(KEY_TAB)});
+  EXPECT_TRUE(records.sorted_by_score());
+  names.clear();
+  for (const ReplayListing& l : records.rows()) names.push_back(l.name);
+  EXPECT_EQ(names, (std::vector<std::string>{RUNS[1].name, RUNS[0].name, RUNS[2].name,
+                                             "20261204-100000-00000001.vrep"}));
+  EXPECT_EQ(records.cursor(), 3);  // still on the damaged file
+  // Up three times to the first row, once more wraps to the last; the pad's d-pad down wraps
+  // back to the first, S goes on to the second: the win.
+  for (const InputEvent& e : {key(keys::UP), key(keys::letter('w')), pad(PadButton::dpad_up)})
+    h.frame({e});
+  EXPECT_EQ(records.cursor(), 0);
+  h.frame({key(keys::UP)});
+  EXPECT_EQ(records.cursor(), 3);
+  h.frame({pad(PadButton::dpad_down)});
+  h.frame({key(keys::letter('s'))});
+  ASSERT_EQ(records.rows()[records.cursor()].name, RUNS[0].name);
+
+  // Watch: the run plays; Escape returns to the records, list and cursor as they were.
+  h.frame({key(keys::RETURN)});
+  ASSERT_EQ(app.scene, Scene::watch);
+  ASSERT_NE(app.watch_screen.viewer(), nullptr);
+  EXPECT_FALSE(app.watch_screen.demo());
+  EXPECT_EQ(app.watch_screen.viewer()->replay().score, 33458);
+  for (int i = 0; i < 30; ++i) h.frame();
+  EXPECT_EQ(app.watch_screen.viewer()->updates(), 30u);
+  h.frame({key(keys::ESCAPE)});
+  EXPECT_EQ(app.scene, Scene::records);
+  EXPECT_EQ(records.rows()[records.cursor()].name, RUNS[0].name);
+  // The pad's south button watches too, Back leaves.
+  h.frame({pad(PadButton::south)});
+  EXPECT_EQ(app.scene, Scene::watch);
+  h.frame({pad(PadButton::back)});
+  EXPECT_EQ(app.scene, Scene::records);
+
+  // Delete asks first: Escape keeps the file, Return deletes it.
+  h.frame({key(KEY_DELETE)});
+  EXPECT_TRUE(records.confirming());
+  h.frame({key(keys::ESCAPE)});
+  EXPECT_FALSE(records.confirming());
+  EXPECT_EQ(app.scene, Scene::records);
+  EXPECT_EQ(records.rows().size(), 4u);
+  h.frame({pad(PadButton::west)});
+  ASSERT_TRUE(records.confirming());
+  h.frame({pad(PadButton::south)});
+  EXPECT_FALSE(records.confirming());
+  EXPECT_EQ(app.scene, Scene::records);
+  EXPECT_EQ(records.rows().size(), 3u);
+  EXPECT_TRUE(frames_until(
+      h, [&] { return !fs::exists(app.replays_dir / RUNS[0].name); }, 500));
+  EXPECT_TRUE(fs::exists(app.replays_dir / RUNS[1].name));
+
+  // Back to story select; the pad's north button opens the records again, read afresh.
+  h.frame({key(keys::ESCAPE)});
+  EXPECT_EQ(app.scene, Scene::story_select);
+  h.frame({pad(PadButton::north)});
+  EXPECT_EQ(app.scene, Scene::records);
+  EXPECT_TRUE(frames_until(h, [&] { return all_verified(records, 3); }));
+  // Nothing of this wrote the profile or added a replay.
+  EXPECT_FALSE(fs::exists(h.profile_path()));
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(app.replays_dir)) files += e.is_regular_file();
+  EXPECT_EQ(files, 3u);
+}
+
+TEST(RecordsScreen, AnEmptyOrMissingFolderShowsAnEmptyList) {
+  HeadlessApp h;
+  h.frame({key(keys::SPACE)});
+  h.frame({key(keys::letter('r'))});
+  ASSERT_EQ(h.app->scene, Scene::records);
+  ASSERT_TRUE(frames_until(h, [&] {
+    return h.app->records_screen.catalogue() && h.app->records_screen.catalogue()->listed();
+  }));
+  EXPECT_TRUE(h.app->records_screen.rows().empty());
+  h.frame({key(keys::RETURN)});
+  h.frame({key(KEY_DELETE)});
+  EXPECT_EQ(h.app->scene, Scene::records);
+  EXPECT_FALSE(h.app->records_screen.confirming());
+  EXPECT_FALSE(fs::exists(h.app->replays_dir)) << "opening the records made the folder";
+}
+
+TEST(TitleDemo, StartsAfterTheIdleTimeAndAnyKeyOrButtonEndsIt) {
+  HeadlessApp h;
+  VellicorApp& app = *h.app;
+  const std::string profile_before = testing::read_file(h.profile_path());
+  for (int i = 0; i < DEMO_IDLE_FRAMES - 1; ++i) h.frame();
+  ASSERT_EQ(app.scene, Scene::title);
+  h.frame();
+  ASSERT_EQ(app.scene, Scene::watch);
+  EXPECT_TRUE(app.watch_screen.demo());
+  // No replay of the player's: the shipped run.
+  EXPECT_EQ(app.watch_screen.viewer()->replay().score, shipped_demo_replay()->score);
+  for (int i = 0; i < 10; ++i) h.frame();
+  EXPECT_EQ(app.watch_screen.viewer()->updates(), 10u);
+  // Any key goes back to the title (not on to story select), as does a pad button.
+  for (const InputEvent& e : {key(keys::letter('j')), pad(PadButton::south), key(keys::ESCAPE)}) {
+    h.frame({e});
+    EXPECT_EQ(app.scene, Scene::title);
+    for (int i = 0; i < DEMO_IDLE_FRAMES; ++i) h.frame();
+    ASSERT_EQ(app.scene, Scene::watch);
+  }
+  // Played to its end, the demo returns to the title by itself.
+  ASSERT_TRUE(frames_until(
+      h, [&] { return app.scene == Scene::title; }, 20000));
+  // It recorded nothing and wrote nothing.
+  EXPECT_EQ(testing::read_file(h.profile_path()), profile_before);
+  EXPECT_FALSE(fs::exists(app.replays_dir));
+  EXPECT_EQ(profile_int(app.profile.data, "story_best", 0), 0);
+}
+
+TEST(TitleDemo, PlaysThePlayersBestStoredRun) {
+  HeadlessApp h;
+  VellicorApp& app = *h.app;
+  fs::create_directories(app.replays_dir);
+  fs::copy_file(STORED / "gameover.vrep", app.replays_dir / "20261203-100000-00000840.vrep");
+  fs::copy_file(STORED / "story-victory.vrep", app.replays_dir / "20261204-100000-00000100.vrep");
+  // A best that does not read is passed over for the next best.
+  testing::write_file(app.replays_dir / "20261205-100000-00099999.vrep", "damaged");
+  for (int i = 0; i < DEMO_LOOKUP_FRAMES + 1; ++i) h.frame();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the look is another thread's
+  for (int i = DEMO_LOOKUP_FRAMES + 1; i < DEMO_IDLE_FRAMES; ++i) h.frame();
+  ASSERT_EQ(app.scene, Scene::watch);
+  EXPECT_EQ(app.watch_screen.viewer()->replay().score, 840);
+  h.frame({key(keys::SPACE)});
+  EXPECT_EQ(app.scene, Scene::title);
+}
+
+TEST(TitleDemo, TheShippedRunIsTheStoredWin) {
+  const ReplayReadResult stored = read_replay_file(STORED / "story-victory.vrep");
+  ASSERT_TRUE(stored.replay);
+  EXPECT_EQ(shipped_demo_bytes(), testing::read_file(STORED / "story-victory.vrep"));
+  ASSERT_TRUE(shipped_demo_replay());
+  EXPECT_EQ(shipped_demo_replay()->final_hash, stored.replay->final_hash);
+}
+
+}  // namespace
+}  // namespace vellicor
