@@ -23,22 +23,25 @@ namespace {
 class WatchedSession final : public SessionGame {
  public:
   // HI-SCORE shows `recorded_score`, the score the record reaches: the file holds no other best,
-  // and the viewer's own bests are not the run's.
+  // and the viewer's own bests are not the run's. A demo names its own key.
   WatchedSession(Canvas& screen, InputSource& input, Random& rng, ProfileStore& profile,
-                 Level level, std::int64_t recorded_score)
-      : SessionGame(screen, input, rng, profile, level), recorded_score_(recorded_score) {
+                 Level level, std::int64_t recorded_score, bool demo)
+      : SessionGame(screen, input, rng, profile, level),
+        recorded_score_(recorded_score),
+        demo_(demo) {
     high_score = recorded_score_;  // the constructor's own load reached the story version
   }
   std::int64_t load_high_score() override { return recorded_score_; }
   // The session's own keys do nothing while a replay plays: shoot neither retries nor returns.
   void revise_hud(HudTexts& t) const override {
-    for (std::size_t i = 0; i < t.control_lines.size(); ++i)
-      t.control_lines[i] = REPLAY_KEY_LINES[i];
-    if (!t.end_prompt.empty()) t.end_prompt = REPLAY_END_PROMPT;
+    const char* const* lines = demo_ ? DEMO_KEY_LINES : REPLAY_KEY_LINES;
+    for (std::size_t i = 0; i < t.control_lines.size(); ++i) t.control_lines[i] = lines[i];
+    if (!t.end_prompt.empty()) t.end_prompt = demo_ ? DEMO_END_PROMPT : REPLAY_END_PROMPT;
   }
 
  private:
   std::int64_t recorded_score_;
+  bool demo_;
 };
 
 std::string outcome_line(const Replay& replay, const ReplayCheck& check) {
@@ -56,13 +59,14 @@ ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile, Le
       };
 }
 
-ReplaySessionMaker watch_session_maker(Canvas& screen, ProfileStore& profile,
-                                       const Replay& replay) {
+ReplaySessionMaker watch_session_maker(Canvas& screen, ProfileStore& profile, const Replay& replay,
+                                       bool demo) {
   const std::int64_t recorded_score = replay.score;
   const Level level = replay.level;
-  return [&screen, &profile, recorded_score, level](
+  return [&screen, &profile, recorded_score, level, demo](
              InputSource& input, Random& rng) -> std::unique_ptr<VellicorGame> {
-    return std::make_unique<WatchedSession>(screen, input, rng, profile, level, recorded_score);
+    return std::make_unique<WatchedSession>(screen, input, rng, profile, level, recorded_score,
+                                            demo);
   };
 }
 

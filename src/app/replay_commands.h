@@ -29,9 +29,13 @@ ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile, Le
 // (`profile`'s high score is set to it), and the HUD names the keys that work while watching
 // (REPLAY_KEY_LINES, REPLAY_END_PROMPT) instead of the game's. Drawing only: the run and its
 // checks are those of story_session_maker.
-ReplaySessionMaker watch_session_maker(Canvas& screen, ProfileStore& profile, const Replay& replay);
+// A demo (`demo`) names the one thing that works there instead: DEMO_KEY_LINES, DEMO_END_PROMPT.
+ReplaySessionMaker watch_session_maker(Canvas& screen, ProfileStore& profile, const Replay& replay,
+                                       bool demo = false);
 inline const char* const REPLAY_KEY_LINES[3] = {"PAUSE  P", "STOP  ESC", ""};
 constexpr const char* REPLAY_END_PROMPT = "Press ESC to leave";
+inline const char* const DEMO_KEY_LINES[3] = {"PRESS ANY KEY", "", ""};
+constexpr const char* DEMO_END_PROMPT = "Press any key";
 
 // Reads `file`; when it cannot be read (missing, damaged, cut short, newer format) says why in
 // one line on stderr ("vellicor: FILE: damaged: checksum mismatch") and gives nothing.

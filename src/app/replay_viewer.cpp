@@ -36,10 +36,11 @@ const char* watch_speed_label(int speed) {
   return LABELS[std::clamp(speed, 0, WATCH_SPEED_COUNT - 1)];
 }
 
-ReplayViewer::ReplayViewer(Replay replay, Canvas& screen, double volume)
+ReplayViewer::ReplayViewer(Replay replay, Canvas& screen, double volume, bool demo)
     : replay_(std::move(replay)),
       screen_(screen),
       volume_(volume),
+      demo_(demo),
       font_(Font::load("consolas", 18, true)) {
   run_ = make_run(false);
   sound_ = run_->session().sounds.enabled;
@@ -48,7 +49,8 @@ ReplayViewer::ReplayViewer(Replay replay, Canvas& screen, double volume)
 
 std::unique_ptr<ReplayRun> ReplayViewer::make_run(bool silent) {
   ProfileStore& profile = silent ? scout_profile_ : profile_;
-  auto run = std::make_unique<ReplayRun>(replay_, watch_session_maker(screen_, profile, replay_));
+  auto run =
+      std::make_unique<ReplayRun>(replay_, watch_session_maker(screen_, profile, replay_, demo_));
   set_bank_volume(run->session().sounds, volume_);
   if (silent) run->session().sounds.enabled = false;
   return run;
@@ -64,7 +66,12 @@ int ReplayViewer::current_wave() const {
 }
 
 bool ReplayViewer::jump_to_wave(int wave) {
-  if (wave < 0 || wave >= static_cast<int>(wave_starts_.size())) return false;
+  if (wave < 0) return false;
+  if (wave >= static_cast<int>(wave_starts_.size())) {
+    if (!scout_->done()) wanted_wave_ = wave;
+    return false;
+  }
+  wanted_wave_ = -1;
   const std::uint32_t target = wave_starts_[static_cast<std::size_t>(wave)];
   // Backwards means from the start again; forwards the run in view simply runs on.
   if (target < run_->updates()) run_ = make_run(true);
@@ -127,6 +134,7 @@ void ReplayViewer::update() {
         wave_starts_.push_back(scout_->updates());
     }
   }
+  if (wanted_wave_ >= 0 && (jump_to_wave(wanted_wave_) || scout_->done())) wanted_wave_ = -1;
   if (seeking_) {
     for (std::uint32_t n = 0; n < SEEK_BUDGET && run_->updates() < seek_to_ && !run_->done(); ++n)
       run_->step();
@@ -157,11 +165,13 @@ void ReplayViewer::draw_controls() {
   const VellicorGame& game = run_->session();
   const Font& keys_font = game.font_sm;
   for (std::size_t i = 0; i < std::size(WATCH_KEY_LINES); ++i) {
-    draw_text(screen_, keys_font, WATCH_KEY_LINES[i], style::HINT, WATCH_PANEL_X,
-              WATCH_KEYS_Y + 22 * static_cast<int>(i));
+    const int y = WATCH_KEYS_Y + 22 * static_cast<int>(i);
+    draw_text(screen_, keys_font, WATCH_KEY_LINES[i].key, style::HINT, WATCH_PANEL_X, y);
+    draw_text(screen_, keys_font, WATCH_KEY_LINES[i].action, style::HINT, WATCH_ACTION_X, y);
   }
-  const std::string speed =
-      seeking_ ? std::string("SEEKING") : std::string("SPEED  ") + watch_speed_label(speed_);
+  const std::string speed = seeking_ || wanted_wave_ >= 0
+                                ? std::string("SEEKING")
+                                : std::string("SPEED  ") + watch_speed_label(speed_);
   draw_text(screen_, font_, speed, TAG_COLOR, WATCH_PANEL_X, WATCH_SPEED_Y);
   // The bar: the share of the run shown, the waves' starts as marks across it.
   screen_.fill_rect(WATCH_BAR, BAR_TROUGH);

@@ -48,17 +48,25 @@ constexpr int WATCH_PANEL_X = 946;
 constexpr int WATCH_KEYS_Y = 420;   // first of WATCH_KEY_LINES, 22 px apart
 constexpr int WATCH_SPEED_Y = 560;  // "SPEED  x1" / "SEEKING"
 constexpr IRect WATCH_BAR{946, 604, 288, 6};
-constexpr int WATCH_TAG_Y = 652;  // the tag: "REPLAY", "REPLAY  PAUSED", "DEMO"
-inline const char* const WATCH_KEY_LINES[] = {"P      PAUSE", "UP/DN  SPEED", "RIGHT  STEP",
-                                              "PG UP/DN  WAVE", "1-0    WAVE 1-10"};
+constexpr int WATCH_TAG_Y = 652;      // the tag: "REPLAY", "REPLAY  PAUSED", "DEMO"
+constexpr int WATCH_ACTION_X = 1072;  // the second column: what the key does
+struct WatchKeyLine {
+  const char* key;
+  const char* action;
+};
+inline const WatchKeyLine WATCH_KEY_LINES[] = {{"P", "PAUSE"},
+                                               {"UP / DOWN", "SPEED"},
+                                               {"RIGHT", "STEP"},
+                                               {"PG UP / DN", "WAVE"},
+                                               {"1 - 9, 0", "WAVE 1-10"}};
 
 class ReplayViewer {
  public:
   enum class KeyResult { none, handled, leave };
 
-  // The run plays in a watch session (watch_session_maker) over a profile of its own in memory,
-  // drawing on `screen`. `volume`: the sounds' loudness (0 for none).
-  ReplayViewer(Replay replay, Canvas& screen, double volume);
+  // The run plays in a watch session (watch_session_maker, a demo's when `demo`) over a profile
+  // of its own in memory, drawing on `screen`. `volume`: the sounds' loudness (0 for none).
+  ReplayViewer(Replay replay, Canvas& screen, double volume, bool demo = false);
   ReplayViewer(const ReplayViewer&) = delete;
   ReplayViewer& operator=(const ReplayViewer&) = delete;
 
@@ -80,7 +88,8 @@ class ReplayViewer {
   const std::vector<std::uint32_t>& wave_starts() const { return wave_starts_; }
   bool scouted() const { return scout_->done(); }
   // Starts the jump to the beginning of wave `wave` (0-based); false when the scout has not
-  // found it (yet, or the run never got there).
+  // found it (yet, or the run never got there). A wave the scout may still find is jumped to
+  // as soon as it does.
   bool jump_to_wave(int wave);
   ReplayCheck check() const { return run_->check(); }
   const Replay& replay() const { return replay_; }
@@ -101,6 +110,8 @@ class ReplayViewer {
   std::unique_ptr<ReplayRun> scout_;
   std::vector<std::uint32_t> wave_starts_;
   int scout_wave_ = -1;
+  int wanted_wave_ = -1;  // asked for before the scout found it; -1: none
+  bool demo_ = false;
   bool paused_ = false;
   int speed_ = WATCH_NORMAL_SPEED;
   int half_ = 0;  // half-updates owed at x1/2

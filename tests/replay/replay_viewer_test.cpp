@@ -141,10 +141,13 @@ TEST(ReplayViewer, JumpsLandOnTheStartOfTheChosenWave) {
   const Replay replay = stored("story-victory");
   Canvas screen(WIDTH, HEIGHT);
   ReplayViewer viewer(replay, screen, 0.0);
+  // Asked for before the scout has found it, a wave is jumped to once it has.
   EXPECT_FALSE(viewer.jump_to_wave(3)) << "a wave the scout has not found yet";
-  while (!viewer.scouted()) viewer.update();
+  while (!viewer.scouted() || viewer.seeking()) viewer.update();
   const std::vector<std::uint32_t> starts = viewer.wave_starts();
   ASSERT_EQ(starts.size(), 10u);
+  EXPECT_EQ(viewer.updates(), starts[3]);
+  EXPECT_EQ(viewer.session().wave_index, 3);
   for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_LT(starts[i - 1], starts[i]);
   EXPECT_EQ(starts[0], static_cast<std::uint32_t>(FIRST_WAVE_DELAY + 1));
   // Forwards (keys 5 then 0), backwards (key 2), and Page Up just after a start: the wave before.

@@ -9,7 +9,7 @@ namespace vellicor {
 void WatchScreen::start(Replay replay, Scene back, bool demo) {
   viewer_.reset();  // its sounds go before the next viewer's are made
   viewer_ = std::make_unique<ReplayViewer>(std::move(replay), app_.screen,
-                                           profile_real(app_.profile.data, "volume", 0.8));
+                                           profile_real(app_.profile.data, "volume", 0.8), demo);
   back_ = back;
   demo_ = demo;
   held_ = 0;

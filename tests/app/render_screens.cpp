@@ -1,0 +1,76 @@
+// Renders the screens the replays brought, headless, into PPM files for docs/ (converted to PNG
+// by scripts/render-screens.sh): story select with its records key, the records screen over the
+// stored runs, a replay watched (paused in wave 5, marks on the bar) and the title's demo.
+// Usage: render_screens STORED_REPLAYS_DIR OUTPUT_DIR
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/screens/title.h"
+#include "app/vellicor_app.h"
+#include "support/headless.h"
+
+namespace fs = std::filesystem;
+using namespace vellicor;
+
+namespace {
+
+bool write_ppm(const Canvas& c, const fs::path& path) {
+  std::FILE* f = std::fopen(path.string().c_str(), "wb");
+  if (f == nullptr) return false;
+  std::fprintf(f, "P6\n%d %d\n255\n", c.width(), c.height());
+  for (int y = 0; y < c.height(); ++y) {
+    for (int x = 0; x < c.width(); ++x) {
+      const Rgba p = c.get(x, y);
+      const unsigned char rgb[3] = {static_cast<unsigned char>(p.r), static_cast<unsigned char>(p.g),
+                                    static_cast<unsigned char>(p.b)};
+      std::fwrite(rgb, 1, 3, f);
+    }
+  }
+  return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: render_screens STORED_REPLAYS_DIR OUTPUT_DIR\n");
+    return 2;
+  }
+  const fs::path stored = argv[1];
+  const fs::path out = argv[2];
+  testing::HeadlessApp h(R"({"high_score": 33486, "story_best": 33486})");
+  VellicorApp& app = *h.app;
+  fs::create_directories(app.replays_dir);
+  fs::copy_file(stored / "story-victory.vrep", app.replays_dir / "20261216-211502-00033458.vrep");
+  fs::copy_file(stored / "gameover.vrep", app.replays_dir / "20261217-093010-00000840.vrep");
+  fs::copy_file(stored / "restart-in-place.vrep",
+                app.replays_dir / "20261218-174502-00033486.vrep");
+  bool ok = true;
+  h.frame({InputEvent::key_down(keys::SPACE)});
+  h.frame();
+  ok &= write_ppm(h.screen, out / "story-select.ppm");
+  h.frame({InputEvent::key_down(keys::letter('r'))});
+  for (int i = 0; i < 200; ++i) {
+    h.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  h.frame({InputEvent::key_down(keys::DOWN)});
+  h.frame();
+  ok &= write_ppm(h.screen, out / "records.ppm");
+  h.frame({InputEvent::key_down(keys::DOWN)});
+  h.frame({InputEvent::key_down(keys::RETURN)});
+  h.frame({InputEvent::key_down('5')});
+  for (int i = 0; i < 40; ++i) h.frame();
+  h.frame({InputEvent::key_down(keys::P)});
+  h.frame();
+  ok &= write_ppm(h.screen, out / "watch.ppm");
+  h.frame({InputEvent::key_down(keys::ESCAPE)});
+  h.frame({InputEvent::key_down(keys::ESCAPE)});
+  h.frame({InputEvent::key_down(keys::ESCAPE)});
+  for (int i = 0; i < DEMO_IDLE_FRAMES + 400; ++i) h.frame();
+  ok &= write_ppm(h.screen, out / "demo.ppm");
+  return ok && app.scene == Scene::watch ? 0 : 1;
+}
