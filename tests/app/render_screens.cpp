@@ -24,7 +24,8 @@ bool write_ppm(const Canvas& c, const fs::path& path) {
   for (int y = 0; y < c.height(); ++y) {
     for (int x = 0; x < c.width(); ++x) {
       const Rgba p = c.get(x, y);
-      const unsigned char rgb[3] = {static_cast<unsigned char>(p.r), static_cast<unsigned char>(p.g),
+      const unsigned char rgb[3] = {static_cast<unsigned char>(p.r),
+                                    static_cast<unsigned char>(p.g),
                                     static_cast<unsigned char>(p.b)};
       std::fwrite(rgb, 1, 3, f);
     }

@@ -93,7 +93,8 @@ std::vector<LevelRecord> level_records(const ProfileRecord& profile,
 
 void RecordsScreen::open() {
   catalogue_.reset();  // stops the last one's thread before its runs' makings go
-  if (!verify_canvas_) verify_canvas_ = std::make_unique<Canvas>(WIDTH, HEIGHT);
+  // Never drawn on: a session needs a canvas to exist, not one of any size.
+  if (!verify_canvas_) verify_canvas_ = std::make_unique<Canvas>(0, 0);
   Canvas& canvas = *verify_canvas_;
   ProfileStore& profile = verify_profile_;
   catalogue_ = std::make_unique<ReplayCatalogue>(
