@@ -3,10 +3,13 @@
 // a pad's buttons play and a pad pulled out lets go.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
+#include "app/screens/title.h"
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
 #include "input/live_input.h"
@@ -130,6 +133,57 @@ TEST_F(InputPath, APadAloneReachesTheOptionsAndThePauseMenu) {
   tap(PadButton::south);
   EXPECT_EQ(app->scene, Scene::story_select);
   EXPECT_FALSE(app->session);
+}
+
+TEST_F(InputPath, APadWorksTheRecordsAndTheWatchingAndEndsTheDemo) {
+  testing::VirtualPad pad;
+  if (!pad.attached()) GTEST_SKIP() << "no virtual joysticks in this SDL";
+  namespace fs = std::filesystem;
+  fs::create_directories(app->replays_dir);
+  fs::copy_file(fs::path(STORED_REPLAYS) / "gameover.vrep",
+                app->replays_dir / "20261203-100000-00000840.vrep");
+  const auto tap = [&](PadButton b) {
+    pad.set(b, true);
+    frame();
+    pad.set(b, false);
+    frame();
+  };
+  frame();
+  tap(PadButton::south);
+  ASSERT_EQ(app->scene, Scene::story_select);
+  tap(PadButton::right_shoulder);
+  ASSERT_EQ(app->scene, Scene::records);
+  for (int i = 0;
+       i < 500 && (app->records_screen.rows().empty() || !app->records_screen.rows()[0].replay);
+       ++i) {
+    frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(app->records_screen.rows().size(), 1u);
+  tap(PadButton::south);
+  ASSERT_EQ(app->scene, Scene::watch);
+  // The shoulders jump between waves (one found, at least), Start pauses, Back leaves.
+  tap(PadButton::right_shoulder);
+  while (app->watch_screen.viewer()->seeking()) frame();
+  EXPECT_EQ(app->watch_screen.viewer()->session().wave_index, 0);
+  tap(PadButton::start);
+  EXPECT_TRUE(app->watch_screen.viewer()->paused());
+  tap(PadButton::back);
+  EXPECT_EQ(app->scene, Scene::records);
+  tap(PadButton::west);
+  EXPECT_TRUE(app->records_screen.confirming());
+  tap(PadButton::east);
+  EXPECT_FALSE(app->records_screen.confirming());
+  tap(PadButton::east);
+  EXPECT_EQ(app->scene, Scene::story_select);
+  tap(PadButton::back);
+  ASSERT_EQ(app->scene, Scene::title);
+  for (int i = 0; i < DEMO_IDLE_FRAMES && app->scene == Scene::title; ++i) frame();
+  ASSERT_EQ(app->scene, Scene::watch);
+  EXPECT_TRUE(app->watch_screen.demo());
+  tap(PadButton::south);
+  EXPECT_EQ(app->scene, Scene::title);
+  EXPECT_TRUE(fs::exists(app->replays_dir / "20261203-100000-00000840.vrep"));
 }
 
 }  // namespace
