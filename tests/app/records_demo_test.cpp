@@ -152,10 +152,10 @@ TEST(RecordsScreen, ListsVerifiesSortsWatchesAndDeletesByKeyboardAndPad) {
       h, [&] { return !fs::exists(app.replays_dir / RUNS[0].name); }, 500));
   EXPECT_TRUE(fs::exists(app.replays_dir / RUNS[1].name));
 
-  // Back to story select; the pad's north button opens the records again, read afresh.
+  // Back to story select; the pad's right shoulder opens the records again, read afresh.
   h.frame({key(keys::ESCAPE)});
   EXPECT_EQ(app.scene, Scene::story_select);
-  h.frame({pad(PadButton::north)});
+  h.frame({pad(PadButton::right_shoulder)});
   EXPECT_EQ(app.scene, Scene::records);
   EXPECT_TRUE(frames_until(h, [&] { return all_verified(records, 3); }));
   // Nothing of this wrote the profile or added a replay.
