@@ -1,6 +1,7 @@
 // The game's records screen, a replay watched from it, and the title's demo, driven through
 // VellicorApp with scripted events like the real loop: what each shows, where each key leads,
 // and that none of it records a run, writes the profile or changes a best.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -163,6 +164,52 @@ TEST(RecordsScreen, ListsVerifiesSortsWatchesAndDeletesByKeyboardAndPad) {
   std::size_t files = 0;
   for (const auto& e : fs::directory_iterator(app.replays_dir)) files += e.is_regular_file();
   EXPECT_EQ(files, 3u);
+}
+
+// The records keep their panels composed with the backdrop: every frame, whatever changed in it
+// (the cursor, the order, the question, the rows themselves) and between the other screens,
+// must be the picture drawn afresh (a canvas one pixel wider is always drawn whole).
+TEST(RecordsScreen, EveryFrameIsThePlainDrawing) {
+  HeadlessApp h;
+  fill_folder(*h.app);
+  Canvas wide(WIDTH + 1, HEIGHT);
+  VellicorApp plain(wide, h.input, h.rng, h.profile_path());
+  VellicorApp* apps[] = {h.app.get(), &plain};
+  for (VellicorApp* a : apps) {
+    a->records_screen.open();
+    while (!all_verified(a->records_screen, 3)) {
+      a->records_screen.update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  const auto same = [&] {
+    for (int y = 0; y < HEIGHT; ++y) {
+      const std::uint32_t* a = h.screen.pixels() + std::size_t(y) * WIDTH;
+      const std::uint32_t* b = wide.pixels() + std::size_t(y) * (WIDTH + 1);
+      const auto at = std::mismatch(a, a + WIDTH, b).first;
+      if (at != a + WIDTH) {
+        ADD_FAILURE() << "pixel (" << at - a << ", " << y << ")";
+        return false;
+      }
+    }
+    return true;
+  };
+  const std::vector<InputEvent> script = {key(keys::DOWN), key(KEY_TAB),      key(keys::UP),
+                                          key(KEY_DELETE), key(keys::ESCAPE), key(keys::DOWN)};
+  for (int frame = 0; frame < 60; ++frame) {
+    for (VellicorApp* a : apps) {
+      if (frame % 8 == 4) a->records_screen.event(script[(frame / 8) % script.size()]);
+      // Now and then story select and the title, whose kept pictures share the backdrop's.
+      if (frame % 20 == 10) {
+        a->story_select_screen.draw();
+      } else if (frame % 20 == 11) {
+        a->title_screen.draw();
+      } else {
+        a->records_screen.draw();
+      }
+    }
+    ASSERT_TRUE(same()) << "frame " << frame;
+  }
 }
 
 TEST(RecordsScreen, AnEmptyOrMissingFolderShowsAnEmptyList) {

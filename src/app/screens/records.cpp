@@ -221,8 +221,9 @@ void RecordsScreen::draw() {
                  play_time_text(r.updates) + ";";
   }
   const bool listed = catalogue_ && catalogue_->listed();
-  std::string list_key = std::string(listed ? "listed" : "reading") + "|" +
-                         std::to_string(cursor_) + "|" + std::to_string(first_) + ";";
+  // The question colours the highlighted row too.
+  std::string list_key = std::string(listed ? "listed" : "reading") + (confirming_ ? "?" : "") +
+                         "|" + std::to_string(cursor_) + "|" + std::to_string(first_) + ";";
   const int last = std::min<int>(static_cast<int>(rows_.size()), first_ + RECORDS_ROWS);
   for (int i = first_; i < last; ++i) list_key += row_text(rows_[i]) + ";";
   const std::string folder =
