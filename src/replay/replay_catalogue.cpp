@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/background_thread.h"
 #include "replay/replay_store.h"
 
 namespace vellicor {
@@ -186,6 +187,7 @@ void ReplayCatalogue::read_files() {
 }
 
 void ReplayCatalogue::work() {
+  lower_this_thread_priority();  // the frames come first, also on a machine with one core free
   list_folder();
   read_files();
   std::unique_lock<std::mutex> lock(mutex_);
