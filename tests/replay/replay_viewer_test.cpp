@@ -47,7 +47,8 @@ TEST(ReplayViewer, EverySpeedEndsOnThePictureAndResultOfVerifying) {
     const Replay replay = stored(name);
     Canvas verify_screen(WIDTH, HEIGHT);
     ProfileStore profile = ProfileStore::in_memory();
-    const ReplayCheck verified = verify_replay(replay, story_session_maker(verify_screen, profile));
+    const ReplayCheck verified =
+        verify_replay(replay, story_session_maker(verify_screen, profile, replay.level));
     ASSERT_TRUE(verified.matches) << verified.detail;
 
     Canvas normal_screen(WIDTH, HEIGHT);
@@ -132,7 +133,7 @@ TEST(ReplayViewer, SpeedsPauseAndStepMoveTheRunByWholeUpdates) {
 std::uint64_t state_after(const Replay& replay, std::uint32_t updates) {
   Canvas screen(WIDTH, HEIGHT);
   ProfileStore profile = ProfileStore::in_memory();
-  ReplayRun run(replay, story_session_maker(screen, profile));
+  ReplayRun run(replay, story_session_maker(screen, profile, replay.level));
   while (run.updates() < updates && !run.done()) run.step();
   return session_state_hash(run.session());
 }

@@ -99,7 +99,8 @@ void RecordsScreen::open() {
   ProfileStore& profile = verify_profile_;
   catalogue_ = std::make_unique<ReplayCatalogue>(
       app_.replays_dir, [&canvas, &profile](const Replay& replay) {
-        auto run = std::make_unique<ReplayRun>(replay, story_session_maker(canvas, profile));
+        auto run =
+            std::make_unique<ReplayRun>(replay, story_session_maker(canvas, profile, replay.level));
         // Stepped on the catalogue's thread: it must not reach the mixer from there.
         run->session().sounds.enabled = false;
         return run;
