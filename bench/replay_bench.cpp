@@ -1,9 +1,10 @@
-// Cost of keeping a replay in the frame that ends a run. That frame already saves the profile
-// (with an fsync); the replay is written after it, through a temporary file and a rename, and
-// the folder is pruned to the newest 100. The end frame's update is timed three ways, in the same
-// run and interleaved: with no replay kept (the game before replays), with a replay into an empty
-// folder, and with a replay into a folder already holding 100 (the steady state: one file listed
-// away and removed per run).
+// Cost of keeping a replay in the frame that ends a run. That frame hands the profile's save
+// (with an fsync) and then the replay (a temporary file and a rename, and the folder pruned to
+// the newest 100) to the writer's thread, so it should cost next to nothing whichever way it
+// goes; the writes themselves are waited for after the timing. The end frame's update is timed
+// three ways, in the same run and interleaved: with no replay kept (the game before replays), with
+// a replay into an empty folder, and with a replay into a folder already holding 100 (the steady
+// state: one file listed away and removed per run).
 //
 //   replay_bench [directory] [runs]
 //
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -82,9 +84,10 @@ EndFrame play(Way way, std::uint64_t seed, const fs::path& dir) {
       break;
     }
   }
-  if (app.last_replay) {
+  app.wait_for_writes();  // the replay is written on the writer's thread, after the frame
+  if (const std::optional<fs::path> last = app.last_replay()) {
     std::error_code ec;
-    end.replay_bytes = fs::file_size(*app.last_replay, ec);
+    end.replay_bytes = fs::file_size(*last, ec);
   }
   return end;
 }

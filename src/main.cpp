@@ -1,6 +1,7 @@
 // Entry point: the command line, platform up, VellicorApp, run, platform down.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     window_options.scale = options.scale;
   }
   int status = 0;
+  bool abandoned = false;  // the exit stopped waiting for a save or a replay still being written
   {
     // Everything that holds platform resources (window, fonts, sounds) goes before shutdown.
     Window window(WIDTH, HEIGHT, "VELLICOR TRIAL", window_options);
@@ -128,6 +130,7 @@ int main(int argc, char** argv) {
         app.max_window_scale = most_scale;
         app.show_help_on_first_start();
         app.run(window, clock, events);
+        abandoned = app.writes_abandoned();
       }
     } else {
       say("cannot open the window");
@@ -135,5 +138,11 @@ int main(int argc, char** argv) {
     }
   }
   platform::shutdown();
+  if (abandoned) {
+    // The writer's thread may still be in a write: no static destructor may run under it. What
+    // it had not finished is lost like a save cut off by a crash, with the old files whole.
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   return status;
 }

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -156,6 +158,30 @@ std::filesystem::path write_target(const std::filesystem::path& path) {
 
 }  // namespace
 
+struct ProfileStore::Disk {
+  explicit Disk(ProfileFiles files_) : files(std::move(files_)) {}
+  const ProfileFiles files;
+  bool writable = true;           // false: this store never writes (the file was unreadable)
+  bool keep_aside = false;        // the file did not load: moved aside before the first save
+  bool told_save_failed = false;  // the first failed save has been reported
+
+  // The bests a save found on disk above its record's, for catch_up() on the frame's thread.
+  std::mutex news_mutex;
+  bool news = false;
+  std::int64_t disk_high = 0;
+  std::int64_t disk_story = 0;
+
+  // The whole save of `record` (raised to the file's bests on the way); save()'s rules.
+  bool write(ProfileRecord& record, Durability durability);
+  // Raises the record's "high_score" and "story_best" to the values `file` holds now, if higher.
+  static void keep_bests_on_disk(ProfileRecord& record, const std::filesystem::path& file);
+  // Before the first save over a file that did not load: moves it to "<name>.damaged". False
+  // when it is still there (the save must not go on).
+  static bool keep_damaged_aside(const std::filesystem::path& target);
+  // A line on stderr, prefixed with the program's name.
+  static void say(const std::string& line);
+};
+
 ProfileRecord default_profile() {
   ProfileRecord p;
   p["high_score"] = 0;
@@ -265,27 +291,28 @@ ProfileFiles game_profile_files() {
           location.dir_made_on_write && location.profile.parent_path() == location.dir};
 }
 
-ProfileStore::ProfileStore(ProfileFiles files) : files_(std::move(files)) {
+ProfileStore::ProfileStore(ProfileFiles files, FileWriter* writer)
+    : disk_(std::make_shared<Disk>(std::move(files))), writer_(writer), path_(disk_->files.path) {
   ProfileRead found = ProfileRead::missing;
   data = read(&found);
-  if (files_.path.empty()) return;  // in_memory(): no folder to look after
-  const std::filesystem::path target = write_target(files_.path);
+  if (path_.empty()) return;  // in_memory(): no folder to look after
+  const std::filesystem::path target = write_target(path_);
   const std::string name = target.filename().string();
   if (found == ProfileRead::unreadable) {
     // Someone else's file (a root-owned private profile in a shared folder): renaming the
     // defaults over it would destroy that person's bests.
-    writable_ = false;
-    say("cannot read " + files_.path.string() + " (" + std::strerror(EACCES) +
-        "): playing on without saving");
+    disk_->writable = false;
+    Disk::say("cannot read " + path_.string() + " (" + std::strerror(EACCES) +
+              "): playing on without saving");
   } else if (found == ProfileRead::damaged) {
-    keep_aside_ = true;
+    disk_->keep_aside = true;
     notice_ = name + " is damaged: playing on the defaults; the first save keeps it as " + name +
               ".damaged";
-    say(files_.path.string() + " is not a valid profile: playing on the defaults; the first save" +
-        " keeps it as " + target.string() + ".damaged");
+    Disk::say(path_.string() + " is not a valid profile: playing on the defaults; the first" +
+              " save keeps it as " + target.string() + ".damaged");
   }
-  // Once per start rather than at every save: listing a crowded folder inside a frame costs
-  // milliseconds, and a killed save can only have happened in an earlier run.
+  // Once per start rather than at every save: listing a crowded folder costs milliseconds, and
+  // a killed save can only have happened in an earlier run.
   remove_stale_temps(target.parent_path(), [&](std::string_view base) { return base == name; });
 }
 
@@ -297,18 +324,19 @@ ProfileRecord ProfileStore::read(ProfileRead* found) const {
   ProfileRead outcome = ProfileRead::missing;
   if (found == nullptr) found = &outcome;
   *found = ProfileRead::missing;
-  if (files_.path.empty()) return default_profile();  // in_memory()
+  const ProfileFiles& files = disk_->files;
+  if (files.path.empty()) return default_profile();  // in_memory()
   try {
     std::string bytes;
-    if (read_profile_file(files_.path, bytes, found)) {
+    if (read_profile_file(files.path, bytes, found)) {
       bool is_profile = false;
       ProfileRecord record = profile_from_bytes(bytes, &is_profile);
       if (!is_profile) *found = ProfileRead::damaged;
       return record;
     }
     // A damaged seed is never written over (the save goes to the data folder): no notice.
-    if (*found == ProfileRead::missing && !files_.seed.empty() &&
-        read_profile_file(files_.seed, bytes))
+    if (*found == ProfileRead::missing && !files.seed.empty() &&
+        read_profile_file(files.seed, bytes))
       return profile_from_bytes(bytes);
     return default_profile();
   } catch (...) {
@@ -316,7 +344,8 @@ ProfileRecord ProfileStore::read(ProfileRead* found) const {
   }
 }
 
-void ProfileStore::keep_bests_on_disk(const std::filesystem::path& file) {
+void ProfileStore::Disk::keep_bests_on_disk(ProfileRecord& data,
+                                            const std::filesystem::path& file) {
   if (!data.is_object()) return;
   std::string bytes;
   if (!read_profile_file(file, bytes)) return;
@@ -330,7 +359,7 @@ void ProfileStore::keep_bests_on_disk(const std::filesystem::path& file) {
   }
 }
 
-bool ProfileStore::keep_damaged_aside(const std::filesystem::path& target) {
+bool ProfileStore::Disk::keep_damaged_aside(const std::filesystem::path& target) {
   // Looked at again: another copy of the game may have saved a good profile there since.
   std::string bytes;
   ProfileRead now = ProfileRead::missing;
@@ -351,26 +380,71 @@ bool ProfileStore::keep_damaged_aside(const std::filesystem::path& target) {
   return true;
 }
 
-void ProfileStore::say(const std::string& line) {
+void ProfileStore::Disk::say(const std::string& line) {
   std::fprintf(stderr, "vellicor: %s\n", line.c_str());
 }
 
 bool ProfileStore::save(Durability durability) {
-  if (files_.path.empty() || !writable_) return false;  // in_memory(), or someone else's file
+  if (path_.empty()) return false;  // in_memory()
+  if (writer_ == nullptr) return disk_->write(data, durability);
+  catch_up();
   try {
-    const std::filesystem::path target = write_target(files_.path);
-    if (keep_aside_) {
+    // The record as it stands now: the frame goes on changing `data` while the writer works.
+    writer_->post([disk = disk_, record = data, durability]() mutable {
+      const std::int64_t high = profile_int(record, "high_score", 0);
+      const std::int64_t story = profile_int(record, "story_best", 0);
+      disk->write(record, durability);
+      const std::int64_t disk_high = profile_int(record, "high_score", 0);
+      const std::int64_t disk_story = profile_int(record, "story_best", 0);
+      if (disk_high > high || disk_story > story) {
+        std::lock_guard<std::mutex> lock(disk->news_mutex);
+        disk->news = true;
+        disk->disk_high = std::max(disk->disk_high, disk_high);
+        disk->disk_story = std::max(disk->disk_story, disk_story);
+      }
+    });
+  } catch (...) {
+    return false;  // out of memory copying the record: nothing was handed over
+  }
+  return true;
+}
+
+void ProfileStore::catch_up() {
+  std::int64_t high = 0, story = 0;
+  {
+    std::lock_guard<std::mutex> lock(disk_->news_mutex);
+    if (!disk_->news) return;
+    disk_->news = false;
+    high = disk_->disk_high;
+    story = disk_->disk_story;
+  }
+  if (!data.is_object()) return;
+  // As a synchronous save would have left it: the file's best where it is higher.
+  if (profile_int(data, "high_score", 0) < high) data["high_score"] = high;
+  if (profile_int(data, "story_best", 0) < story) data["story_best"] = story;
+}
+
+void ProfileStore::wait_for_saves() {
+  if (writer_ != nullptr) writer_->flush();
+  catch_up();
+}
+
+bool ProfileStore::Disk::write(ProfileRecord& data, Durability durability) {
+  if (!writable) return false;  // someone else's file, or a damaged one that could not move
+  try {
+    const std::filesystem::path target = write_target(files.path);
+    if (keep_aside) {
       if (!keep_damaged_aside(target)) {
-        writable_ = false;
+        writable = false;
         return false;
       }
-      keep_aside_ = false;  // once: what is there from now on is this store's own save
+      keep_aside = false;  // once: what is there from now on is this store's own save
     }
-    keep_bests_on_disk(target);
+    keep_bests_on_disk(data, target);
     const std::string text = profile_text(data);
     int no_temp = 0;
     bool saved = write_file_atomically(target, text, durability, &no_temp);
-    if (!saved && no_temp == ENOENT && files_.make_folder && target == files_.path &&
+    if (!saved && no_temp == ENOENT && files.make_folder && target == files.path &&
         make_directories(target.parent_path())) {
       saved = write_file_atomically(target, text, durability, &no_temp);
     }
@@ -379,8 +453,8 @@ bool ProfileStore::save(Durability durability) {
     // is no room, and the old file is kept whole rather than risked.
     if (!saved && (no_temp == EACCES || no_temp == EPERM || no_temp == EROFS || no_temp == EEXIST))
       saved = rewrite_in_place(target, text);
-    if (!saved && !told_save_failed_) {
-      told_save_failed_ = true;  // a record run saves at every award: said once
+    if (!saved && !told_save_failed) {
+      told_save_failed = true;  // a record run saves at every award: said once
       const int error = no_temp != 0 ? no_temp : errno;
       say("cannot save " + target.string() + " (" + std::strerror(error) + ")");
     }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/atomic_file.h"
+#include "core/file_writer.h"
 #include "input/controls.h"
 #include "platform/keyboard.h"
 
@@ -63,7 +65,10 @@ class ProfileStore {
   // files that saves killed in earlier runs left beside it. A profile that cannot be used says
   // so once on stderr: one this user may not read is never written (another person's bests),
   // and one that is not a profile is kept aside at the first save (see save()).
-  ProfileStore(ProfileFiles files);
+  // With a `writer` (the game's), every save is handed to its thread and the frame goes on at
+  // once; the writer must outlive the store's saves (they hold what they need themselves).
+  // Without one, save() writes before it returns.
+  ProfileStore(ProfileFiles files, FileWriter* writer = nullptr);
   // A profile of the defaults that lives in memory only: save() writes nothing. Replays are
   // re-simulated over one, so watching or verifying never touches the player's profile.
   static ProfileStore in_memory() { return ProfileStore(ProfileFiles(std::filesystem::path())); }
@@ -86,11 +91,19 @@ class ProfileStore {
   // "<name>.damaged" beside it, replacing an older one, so the first save over it loses
   // nothing; where it cannot be moved aside, nothing is written. A file this user may not read
   // is never written. False when nothing was written; the first failure says so on stderr.
+  // With a writer, all of this happens on its thread, on a copy of `data` taken now (later
+  // changes go with the next save), and true only says the save was handed over: a best that
+  // the file held is brought into `data` by catch_up().
   bool save(Durability durability = Durability::Buffered);
+  // Takes into `data` the bests that the writer's saves found on disk, higher than this
+  // record's; cheap when there are none. The application calls it once a frame.
+  void catch_up();
+  // Waits for every save handed to the writer, then catch_up() (for tests, and the exit).
+  void wait_for_saves();
   NamedBindings bindings_to_keycodes() const;
   std::vector<KeyCode> action_keycodes(const std::string& action) const;
 
-  const std::filesystem::path& path() const { return files_.path; }
+  const std::filesystem::path& path() const { return path_; }
   // One line for the title screen about the profile that could not be used, empty when there
   // is nothing to say.
   const std::string& notice() const { return notice_; }
@@ -101,18 +114,13 @@ class ProfileStore {
   // The record and what was found at path() (`missing` when the seed was read); load() is this
   // without the finding.
   ProfileRecord read(ProfileRead* found) const;
-  // Raises data's "high_score" and "story_best" to the values `file` holds now, if higher.
-  void keep_bests_on_disk(const std::filesystem::path& file);
-  // Before the first save over a file that did not load: moves it to "<name>.damaged". False
-  // when it is still there (the save must not go on).
-  bool keep_damaged_aside(const std::filesystem::path& target);
-  // A line on stderr, prefixed with the program's name.
-  static void say(const std::string& line);
 
-  ProfileFiles files_;
-  bool writable_ = true;           // false: this store never writes (the file was unreadable)
-  bool keep_aside_ = false;        // the file did not load: moved aside before the first save
-  bool told_save_failed_ = false;  // the first failed save has been reported
+  // Everything a save touches besides the record: only the thread that saves (the writer's, or
+  // the caller's without one) reads or changes it after construction.
+  struct Disk;
+  std::shared_ptr<Disk> disk_;
+  FileWriter* writer_ = nullptr;
+  std::filesystem::path path_;  // files.path, for path()
   std::string notice_;
 };
 

@@ -18,7 +18,7 @@ VellicorApp::VellicorApp(Canvas& screen_, InputSource& input_, Random& rng_,
     : screen(screen_),
       input(input_),
       rng(rng_),
-      profile(std::move(profile_files)),
+      profile(std::move(profile_files), &writer),
       settings(settings_path_beside(profile.path())),
       levels(level_store_path(profile.path())),
       font_sm(Font::load("yu gothic ui", 22, false)),
@@ -42,9 +42,27 @@ void VellicorApp::run(Window& window, FrameClock& clock, platform::EventPump& ev
     clock.frame_presented();
     if (!keep_running) {
       clock.wait_until_due();
+      finish_writes(events);
       return;
     }
   }
+}
+
+bool VellicorApp::finish_writes(platform::EventPump& events) {
+  using namespace std::chrono;
+  const steady_clock::time_point give_up = steady_clock::now() + EXIT_WAIT;
+  // In short steps, looking at the events between them: the window stays up while a slow disk
+  // takes the last save, and a second close request means "now".
+  while (!writer.flush_for(milliseconds(50))) {
+    bool again = steady_clock::now() >= give_up;
+    for (const InputEvent& event : events.fetch())
+      again = again || event.type == InputEvent::Type::quit;
+    if (again) {
+      writer.abandon();
+      return false;
+    }
+  }
+  return true;
 }
 
 Screen& VellicorApp::current() {
@@ -78,6 +96,8 @@ bool VellicorApp::live_run() const {
 }
 
 bool VellicorApp::update(const std::vector<InputEvent>& events) {
+  // Bests that the writer found on disk (another copy of the game raised them) show from now.
+  profile.catch_up();
   // A quit request anywhere in the frame wins over every key, whatever the order.
   for (const InputEvent& event : events) {
     if (event.type == InputEvent::Type::quit) return false;
@@ -194,15 +214,28 @@ void set_bank_volume(SoundBank& bank, double volume) {
   }
 }
 
-void VellicorApp::keep_replay(const Replay& run) {
+void VellicorApp::keep_replay(Replay run) {
   if (replays_dir.empty()) return;
-  // The data folder may not exist yet (an installed game's first run): made as the profile's
-  // save makes it, mode 0700. A folder that cannot be made costs the replay, nothing else.
-  if (!make_directories(replays_dir)) {
-    last_replay.reset();
-    return;
-  }
-  last_replay = store_replay(replays_dir, run, std::time(nullptr));
+  // Named by the moment the run ended, not when the writer gets to it.
+  const std::time_t when = std::time(nullptr);
+  writer.post([dir = replays_dir, run = std::move(run), when, news = replay_news_] {
+    // The data folder may not exist yet (an installed game's first run): made as the profile's
+    // save makes it, mode 0700. A folder that cannot be made costs the replay, nothing else.
+    std::optional<std::filesystem::path> written;
+    if (make_directories(dir)) written = store_replay(dir, run, when);
+    std::lock_guard<std::mutex> lock(news->mutex);
+    news->last = std::move(written);
+  });
+}
+
+void VellicorApp::wait_for_writes() {
+  writer.flush();
+  profile.catch_up();
+}
+
+std::optional<std::filesystem::path> VellicorApp::last_replay() const {
+  std::lock_guard<std::mutex> lock(replay_news_->mutex);
+  return replay_news_->last;
 }
 
 bool VellicorApp::action_pressed(const InputEvent& event, Action action) const {

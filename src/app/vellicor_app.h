@@ -2,8 +2,10 @@
 // screen per scene (app/screens/), and at most one story session.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "app/screens/watch.h"
 #include "app/settings.h"
 #include "app/story_session.h"
+#include "core/file_writer.h"
 #include "core/random.h"
 #include "draw/canvas.h"
 #include "input/action_frame.h"
@@ -52,16 +55,28 @@ class VellicorApp {
   VellicorApp(Canvas& screen, InputSource& input, Random& rng, ProfileFiles profile_files);
 
   // The frame loop until a quit request: wait for the latch, events, update, draw, present.
+  // Then the writes still pending are waited for, at most EXIT_WAIT, and not at all once a
+  // second quit request comes.
   void run(Window& window, FrameClock& clock, platform::EventPump& events);
+  // The exit's wait for the writer (see run); false when it gave up with writes pending.
+  bool finish_writes(platform::EventPump& events);
+  static constexpr std::chrono::milliseconds EXIT_WAIT{4000};
   // The scene machine for one frame; false only for a quit request.
   bool update(const std::vector<InputEvent>& events);
   void draw();
   void begin_session();
   void apply_volume();
   bool action_pressed(const InputEvent& event, Action action) const;
-  // Writes a finished run's replay into replays_dir; a folder that cannot take it costs only the
-  // replay.
-  void keep_replay(const Replay& run);
+  // Hands a finished run's replay to the writer, for replays_dir; a folder that cannot take it
+  // costs only the replay.
+  void keep_replay(Replay run);
+  // Waits until the writer has made every save and replay handed to it so far (for tests).
+  void wait_for_writes();
+  // The file the last finished run left, once the writer has made it; none when it could not.
+  std::optional<std::filesystem::path> last_replay() const;
+  // The exit gave up on writes still under way: the process must end without running static
+  // destructors (std::_Exit), which the writer's thread may still be using.
+  bool writes_abandoned() const { return writer.abandoned(); }
   // The screen of the current scene: every event, update and draw of a frame goes to it.
   Screen& current();
   const Screen& current() const;
@@ -86,6 +101,9 @@ class VellicorApp {
   Canvas& screen;
   InputSource& input;
   Random& rng;
+  // The one thread for the game's file work: the profile's saves, then the replays, in order.
+  // Before `profile`, which hands its saves to it.
+  FileWriter writer;
   ProfileStore profile;
   SettingsStore settings;  // settings.json beside the profile
   // The largest window scale the display holds, for the options screen (main sets it; 1 when
@@ -121,13 +139,18 @@ class VellicorApp {
   // the profile); an empty path records nothing.
   std::filesystem::path replays_dir;
   RunRecorder recorder;
-  std::optional<std::filesystem::path> last_replay;  // the file the last finished run left
   // A line under the title about a profile that could not be used (ProfileStore::notice), until
   // the title is first left; empty: the designed title.
   std::string title_notice;
 
  private:
   friend class PlayScreen;
+  // What the writer's replay jobs report back (last_replay()).
+  struct ReplayNews {
+    std::mutex mutex;
+    std::optional<std::filesystem::path> last;
+  };
+  std::shared_ptr<ReplayNews> replay_news_ = std::make_shared<ReplayNews>();
   // One event of the run in play (pause, resume, leave, retry); true when it changed the scene or
   // paused or resumed the session, which ends the frame's update.
   bool session_event(const InputEvent& event);

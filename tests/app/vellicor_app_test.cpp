@@ -504,6 +504,7 @@ TEST(VellicorApp, NothingIsWrittenWhenASessionIsDropped) {
   enter(h, Start::playing);
   h.frame({down(keys::ESCAPE)});
   EXPECT_EQ(h.app->scene, Scene::story_select);
+  h.app->wait_for_writes();  // nothing handed to the writer either
   EXPECT_EQ(testing::read_file(h.profile_path()), before);
 }
 

@@ -66,10 +66,11 @@ TEST(Recording, AWonStoryLeavesItsReplayAndTheReplayVerifies) {
     ++updates;
   }
   ASSERT_EQ(h.app->session->state, GameState::victory);
-  ASSERT_TRUE(h.app->last_replay);
-  EXPECT_EQ(h.app->last_replay->parent_path(), h.dir.file("replays"));
-  EXPECT_EQ(score_in_replay_name(h.app->last_replay->filename().string()), h.app->session->score);
-  const Replay r = read(*h.app->last_replay);
+  h.app->wait_for_writes();
+  ASSERT_TRUE(h.app->last_replay());
+  EXPECT_EQ(h.app->last_replay()->parent_path(), h.dir.file("replays"));
+  EXPECT_EQ(score_in_replay_name(h.app->last_replay()->filename().string()), h.app->session->score);
+  const Replay r = read(*h.app->last_replay());
   EXPECT_EQ(r.start, start);
   EXPECT_EQ(r.updates, static_cast<std::uint32_t>(updates));
   EXPECT_EQ(r.result, RunResult::victory);
@@ -124,8 +125,9 @@ TEST(Recording, ADroppedRunLeavesNothingAndTheNextRunIsRecordedFromItsStart) {
   const Random::State start = h.rng.state();
   // Updates alone (drawing reads state and never changes it): minutes of play in a moment.
   for (int i = 0; i < 60 * 60 * 10 && !h.app->session->finished; ++i) h.app->update({});
-  ASSERT_TRUE(h.app->last_replay);
-  const Replay r = read(*h.app->last_replay);
+  h.app->wait_for_writes();
+  ASSERT_TRUE(h.app->last_replay());
+  const Replay r = read(*h.app->last_replay());
   EXPECT_EQ(r.start, start);
   EXPECT_EQ(r.result, RunResult::gameover);
   EXPECT_EQ(r.runs.size(), 1u);  // nothing held for the whole run: one run of input
@@ -186,7 +188,8 @@ TEST(Recording, AReplaysFolderThatCannotBeWrittenCostsOnlyTheReplay) {
   start_session(h);
   for (int i = 0; i < 60 * 60 * 10 && !h.app->session->finished; ++i) h.app->update({});
   ASSERT_TRUE(h.app->session->finished);
-  EXPECT_FALSE(h.app->last_replay);
+  h.app->wait_for_writes();
+  EXPECT_FALSE(h.app->last_replay());
   EXPECT_EQ(h.app->session->result, GameState::gameover);
   const ProfileStore saved(h.profile_path());
   EXPECT_EQ(profile_int(saved.data, "story_best", -1), h.app->session->score);

@@ -68,10 +68,12 @@ std::vector<std::filesystem::path> play_scenario(Scenario s, std::uint64_t seed,
     } else {
       keyboard.keys = {};  // the ship sits still, never fires, and is worn down
     }
-    const std::optional<std::filesystem::path> before = app.last_replay;
+    const std::optional<std::filesystem::path> before = app.last_replay();
     app.update({});
-    if (app.last_replay && app.last_replay != before) {
-      written.push_back(*app.last_replay);
+    app.wait_for_writes();  // the replay is written on the writer's thread
+    const std::optional<std::filesystem::path> last = app.last_replay();
+    if (last && last != before) {
+      written.push_back(*last);
       if (written.size() == wanted) return written;
       second_run = true;
     }

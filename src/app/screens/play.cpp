@@ -1,6 +1,7 @@
 #include "app/screens/play.h"
 
 #include <optional>
+#include <utility>
 
 #include "app/screens/results.h"
 #include "app/screens/style.h"
@@ -67,8 +68,8 @@ void PlayScreen::update() {
   app_.recorder.before_update(*app_.session, app_.rng);
   app_.session->update();
   // After the session's own end-of-run profile save: the replay comes second.
-  if (const std::optional<Replay> run = app_.recorder.after_update(*app_.session)) {
-    app_.keep_replay(*run);
+  if (std::optional<Replay> run = app_.recorder.after_update(*app_.session)) {
+    app_.keep_replay(std::move(*run));
   }
 }
 

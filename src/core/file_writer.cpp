@@ -1,0 +1,87 @@
+#include "core/file_writer.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace vellicor {
+
+struct FileWriter::Shared {
+  std::mutex mutex;
+  std::condition_variable work;  // a job was posted, or the writer is stopping
+  std::condition_variable done;  // a job finished
+  std::deque<std::function<void()>> queue;
+  std::size_t unfinished = 0;  // queued plus running
+  bool stopping = false;
+  std::thread thread;
+
+  void serve() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      work.wait(lock, [&] { return stopping || !queue.empty(); });
+      if (queue.empty()) return;  // stopping, and everything has run
+      std::function<void()> job = std::move(queue.front());
+      queue.pop_front();
+      lock.unlock();
+      try {
+        job();
+      } catch (...) {
+        // A job reports its own failures; one that throws costs only itself.
+      }
+      job = nullptr;  // what it held goes before it counts as done
+      lock.lock();
+      --unfinished;
+      done.notify_all();
+    }
+  }
+};
+
+FileWriter::FileWriter() : shared_(std::make_shared<Shared>()) {}
+
+FileWriter::~FileWriter() {
+  {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->stopping = true;
+  }
+  shared_->work.notify_all();
+  if (!shared_->thread.joinable()) return;
+  if (abandoned_) {
+    shared_->thread.detach();  // it holds `shared_` itself and ends when the queue is empty
+  } else {
+    shared_->thread.join();
+  }
+}
+
+void FileWriter::post(std::function<void()> job) {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  shared_->queue.push_back(std::move(job));
+  ++shared_->unfinished;
+  if (!shared_->thread.joinable()) {
+    // The thread keeps the queue alive for as long as it runs, even past an abandoned writer.
+    shared_->thread = std::thread([shared = shared_] { shared->serve(); });
+  }
+  shared_->work.notify_one();
+}
+
+void FileWriter::flush() {
+  std::unique_lock<std::mutex> lock(shared_->mutex);
+  shared_->done.wait(lock, [&] { return shared_->unfinished == 0; });
+}
+
+bool FileWriter::flush_for(std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(shared_->mutex);
+  return shared_->done.wait_for(lock, limit, [&] { return shared_->unfinished == 0; });
+}
+
+std::size_t FileWriter::pending() const {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  return shared_->unfinished;
+}
+
+void FileWriter::abandon() {
+  abandoned_ = true;
+}
+
+}  // namespace vellicor
