@@ -42,22 +42,21 @@ void VellicorApp::run(Window& window, FrameClock& clock, platform::EventPump& ev
     clock.frame_presented();
     if (!keep_running) {
       clock.wait_until_due();
-      finish_writes(events);
+      finish_writes([&events] { return events.fetch(); });
       return;
     }
   }
 }
 
-bool VellicorApp::finish_writes(platform::EventPump& events) {
+bool VellicorApp::finish_writes(const std::function<std::vector<InputEvent>()>& fetch) {
   using namespace std::chrono;
   const steady_clock::time_point give_up = steady_clock::now() + EXIT_WAIT;
   // In short steps, looking at the events between them: the window stays up while a slow disk
   // takes the last save, and a second close request means "now".
   while (!writer.flush_for(milliseconds(50))) {
-    bool again = steady_clock::now() >= give_up;
-    for (const InputEvent& event : events.fetch())
-      again = again || event.type == InputEvent::Type::quit;
-    if (again) {
+    bool stop = steady_clock::now() >= give_up;
+    for (const InputEvent& event : fetch()) stop = stop || event.type == InputEvent::Type::quit;
+    if (stop) {
       writer.abandon();
       return false;
     }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -58,8 +59,9 @@ class VellicorApp {
   // Then the writes still pending are waited for, at most EXIT_WAIT, and not at all once a
   // second quit request comes.
   void run(Window& window, FrameClock& clock, platform::EventPump& events);
-  // The exit's wait for the writer (see run); false when it gave up with writes pending.
-  bool finish_writes(platform::EventPump& events);
+  // The exit's wait for the writer (see run), taking the window's events from `fetch` between
+  // short waits; false when it gave up with writes pending (writes_abandoned() is then true).
+  bool finish_writes(const std::function<std::vector<InputEvent>()>& fetch);
   static constexpr std::chrono::milliseconds EXIT_WAIT{4000};
   // The scene machine for one frame; false only for a quit request.
   bool update(const std::vector<InputEvent>& events);

@@ -1,0 +1,106 @@
+#include "core/file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace vellicor {
+namespace {
+
+// Holds a job until it is opened: the disk that has not answered yet.
+class Gate {
+ public:
+  void wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    opened_.wait(lock, [&] { return open_; });
+  }
+  void open() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
+TEST(FileWriter, RunsItsJobsOneAtATimeInTheOrderPostedOnAThreadOfItsOwn) {
+  FileWriter writer;
+  std::vector<int> order;  // touched by the jobs only, read after the flush
+  std::atomic<int> running{0};
+  std::atomic<int> most_at_once{0};
+  std::atomic<int> on_the_caller{0};
+  const std::thread::id caller = std::this_thread::get_id();
+  for (int i = 0; i < 300; ++i) {
+    writer.post([&, i] {
+      const int now = ++running;
+      if (now > most_at_once) most_at_once = now;
+      if (std::this_thread::get_id() == caller) ++on_the_caller;
+      order.push_back(i);
+      if (i % 7 == 0) std::this_thread::yield();  // give a second worker its chance to overtake
+      --running;
+    });
+  }
+  writer.flush();
+  EXPECT_EQ(writer.pending(), 0u);
+  ASSERT_EQ(order.size(), 300u);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
+  EXPECT_EQ(most_at_once, 1);
+  EXPECT_EQ(on_the_caller, 0);
+}
+
+TEST(FileWriter, PostingNeverWaitsAndTheDestructorWaitsForEveryJobPosted) {
+  auto gate = std::make_shared<Gate>();
+  bool last_ran = false;
+  {
+    FileWriter writer;
+    writer.post([gate] { gate->wait(); });  // a write the disk is slow to take
+    for (int i = 0; i < 5; ++i) writer.post([] {});
+    writer.post([&] { last_ran = true; });
+    // All handed over while the first is still stuck.
+    EXPECT_EQ(writer.pending(), 7u);
+    EXPECT_FALSE(writer.flush_for(std::chrono::milliseconds(0)));
+    gate->open();
+  }
+  EXPECT_TRUE(last_ran);
+}
+
+TEST(FileWriter, AnAbandonedWriterIsLeftBehindWithItsJobStillRunning) {
+  auto gate = std::make_shared<Gate>();
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  {
+    FileWriter writer;
+    writer.post([gate, finished] {
+      gate->wait();
+      *finished = true;
+    });
+    writer.abandon();
+    EXPECT_TRUE(writer.abandoned());
+  }  // returns with the job still held at the gate
+  EXPECT_FALSE(*finished);
+  gate->open();
+  while (!*finished) std::this_thread::yield();  // the detached thread ends it on its own
+}
+
+TEST(FileWriter, AJobThatThrowsCostsOnlyItself) {
+  FileWriter writer;
+  bool after = false;
+  writer.post([] { throw std::runtime_error("disk on fire"); });
+  writer.post([&] { after = true; });
+  writer.flush();
+  EXPECT_TRUE(after);
+}
+
+}  // namespace
+}  // namespace vellicor
