@@ -52,7 +52,8 @@ class EventPump final : public KeyboardSource, public PadSource, public InputWai
   std::vector<InputEvent> fetch();
   // Waits up to `timeout_ns` (to the millisecond) for a key-down, a pad button or a quit request;
   // true as soon as one is waiting for the next fetch. Other events that arrive meanwhile are
-  // kept for that fetch too.
+  // kept for that fetch too. It sleeps on the display's events, never polling: with a pad plugged
+  // in, a press already made ends it at once, and one made during the sleep waits for the fetch.
   bool wait_for_input(std::int64_t timeout_ns) override;
 
   // The keys held now, plus every key that went down during the last fetch, even if it is up

@@ -174,17 +174,64 @@ std::vector<InputEvent> EventPump::fetch() {
   return events;
 }
 
+namespace {
+
+// The raw joystick events, in the order SDL's own SDL_JoystickEventState lists them. The fetch
+// keeps SDL_JOYBALLMOTION off (motion is read as state).
+constexpr Uint32 JOYSTICK_EVENTS[] = {
+    SDL_JOYAXISMOTION, SDL_JOYBALLMOTION,  SDL_JOYHATMOTION,     SDL_JOYBUTTONDOWN,
+    SDL_JOYBUTTONUP,   SDL_JOYDEVICEADDED, SDL_JOYDEVICEREMOVED, SDL_JOYBATTERYUPDATED};
+
+// SDL_WaitEventTimeout sleeps on the display connection only while no joystick is plugged in
+// whose events are on; with one, it pumps every device and sleeps 1 ms, over and over (SDL 2.0.16
+// and later; before that it always did). So for the wait the raw joystick events are switched
+// off: SDL then sleeps on the display alone and reads no pad until they are on again, which is
+// as soon as the wait ends. A pad's press during the wait stays in the kernel's queue for the
+// frame's fetch (it does not end the wait early; a key still does). Switching off drops raw
+// joystick events already queued, which the fetch drops anyway: SDL's controller layer makes its
+// own events from them as they are read, never from the queue.
+class JoystickEventsOff {
+ public:
+  JoystickEventsOff() {
+    for (Uint32 type : JOYSTICK_EVENTS) was_[n_++] = SDL_EventState(type, SDL_IGNORE);
+  }
+  ~JoystickEventsOff() {
+    int i = 0;
+    for (Uint32 type : JOYSTICK_EVENTS) SDL_EventState(type, was_[i++]);
+  }
+  JoystickEventsOff(const JoystickEventsOff&) = delete;
+  JoystickEventsOff& operator=(const JoystickEventsOff&) = delete;
+
+ private:
+  Uint8 was_[sizeof JOYSTICK_EVENTS / sizeof JOYSTICK_EVENTS[0]] = {};
+  int n_ = 0;
+};
+
+}  // namespace
+
 bool EventPump::wait_for_input(std::int64_t timeout_ns) {
   Impl& s = *impl_;
   if (s.input_pending) return true;
   const std::int64_t ms = timeout_ns / 1000000;
   if (ms <= 0) return false;
+  const int wait_ms = static_cast<int>(std::min<std::int64_t>(ms, 1000));
   // With no event given, SDL only waits until one is queued (or the time is up) and leaves it
   // there. Each look at the devices costs (a pump of every subsystem), so the queue is taken
   // only when something came: a wait that times out leaves it all to the frame's fetch.
-  if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::int64_t>(ms, 1000))) == 1) {
-    s.drain();
+  if (SDL_NumJoysticks() <= 0) {
+    if (SDL_WaitEventTimeout(nullptr, wait_ms) == 1) s.drain();
+    return s.input_pending;
   }
+  // A pad is plugged in: first what the devices hold now (a press since the last fetch ends the
+  // wait as it would without the switch), then the wait on the display alone.
+  s.drain();
+  if (s.input_pending) return true;
+  bool came = false;
+  {
+    const JoystickEventsOff off;
+    came = SDL_WaitEventTimeout(nullptr, wait_ms) == 1;
+  }
+  if (came) s.drain();
   return s.input_pending;
 }
 
