@@ -35,12 +35,12 @@ void VellicorApp::run(Window& window, FrameClock& clock, platform::EventPump& ev
     // Late-latched: the wait comes first, so the events are read just before the frame is due.
     // Where nothing moves with the frames, input ends the wait at once.
     clock.wait_for_latch(live_run() ? nullptr : &events);
-    const bool keep_running = update(events.fetch());
-    // The frame that brings the quit request is still drawn, shown and paced once.
-    draw();
-    window.present(screen);
+    // The frame that brings the quit request is still drawn, shown and paced once. A still
+    // picture (a paused or finished run) is drawn and shown again only when something changed.
+    const Step frame = step(events.fetch(), window.needs_present());
+    if (frame.drawn) window.present(screen);
     clock.frame_presented();
-    if (!keep_running) {
+    if (!frame.keep_running) {
       clock.wait_until_due();
       finish_writes([&events] { return events.fetch(); });
       return;
@@ -62,6 +62,22 @@ bool VellicorApp::finish_writes(const std::function<std::vector<InputEvent>()>& 
     }
   }
   return true;
+}
+
+VellicorApp::Step VellicorApp::step(const std::vector<InputEvent>& events, bool repaint) {
+  const Screen* before = &current();
+  const bool was_still = before->still();
+  Step result;
+  result.keep_running = update(events);
+  // Any event may have changed what is drawn (a pause, a new session, a quit): drawn again.
+  const bool same = drawn_once_ && !repaint && events.empty() && was_still &&
+                    &current() == before && current().still();
+  result.drawn = !same;
+  if (result.drawn) {
+    draw();
+    drawn_once_ = true;
+  }
+  return result;
 }
 
 Screen& VellicorApp::current() {

@@ -65,6 +65,15 @@ class VellicorApp {
   static constexpr std::chrono::milliseconds EXIT_WAIT{4000};
   // The scene machine for one frame; false only for a quit request.
   bool update(const std::vector<InputEvent>& events);
+  // One frame of run() short of the window: update with `events`, then draw, unless the
+  // picture is still the one drawn last (a still screen, before and after an update that no
+  // event came to). `repaint`: the screen lost that picture (Window::needs_present), so it is
+  // drawn anyway. `drawn` says whether it was, and so whether the frame is to be presented.
+  struct Step {
+    bool keep_running = true;
+    bool drawn = true;
+  };
+  Step step(const std::vector<InputEvent>& events, bool repaint);
   void draw();
   void begin_session();
   void apply_volume();
@@ -153,6 +162,7 @@ class VellicorApp {
     std::optional<std::filesystem::path> last;
   };
   std::shared_ptr<ReplayNews> replay_news_ = std::make_shared<ReplayNews>();
+  bool drawn_once_ = false;  // step() has drawn a picture to stay with
   // One event of the run in play (pause, resume, leave, retry); true when it changed the scene or
   // paused or resumed the session, which ends the frame's update.
   bool session_event(const InputEvent& event);

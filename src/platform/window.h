@@ -75,6 +75,10 @@ class Window {
   // frame's changes from its first present on); the whole picture otherwise, and after a
   // present that did not reach the screen.
   void present(Canvas& frame);
+  // The screen no longer shows the last frame presented (an expose: the display lost the
+  // window's pixels; a change of size or of full screen; no frame presented yet): the next
+  // frame must be presented even when nothing in it changed.
+  bool needs_present() const;
 
   // Full screen on or off: the picture as large as the display holds it, centred, with black
   // bars; off returns to the window's own size, exactly where the window was before (wherever

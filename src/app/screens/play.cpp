@@ -77,6 +77,16 @@ bool PlayScreen::live() const {
   return app_.session && !app_.paused && !app_.session->finished;
 }
 
+bool PlayScreen::still() const {
+  if (!app_.session) return false;
+  if (app_.paused) return true;  // not updated at all
+  // A finished run's update counts down only the banner's timer (its banner shows in play only)
+  // and the combo's, whose chain the HUD lights until it runs out and the combo drops to 0. A
+  // game over with the shoot control held resets in place: playing again, no longer still.
+  const SessionGame& s = *app_.session;
+  return s.finished && s.state != GameState::playing && s.combo_timer == 0 && s.combo == 0;
+}
+
 void PlayScreen::draw() {
   if (!app_.session) return;
   app_.session->draw();

@@ -23,6 +23,8 @@ class PlayScreen final : public Screen {
   void draw() override;
   // Moving with every frame while the run is neither paused nor finished.
   bool live() const override;
+  // Paused, or finished with the combo chain run out: then an update changes nothing drawn.
+  bool still() const override;
 
   // The run was just paused: the menu starts on RESUME.
   void open_pause_menu();

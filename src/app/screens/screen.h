@@ -34,6 +34,11 @@ class Screen {
   // The picture moves with every frame (a run in play): the frame loop keeps a steady cadence
   // instead of letting input end its wait early.
   virtual bool live() const { return false; }
+  // Nothing of the picture moves without input: an update() with no event before it leaves the
+  // last frame's picture exactly as it was, so the frame loop need not draw or present it.
+  // Asked before and after the update. Screens that animate (the title's prompt, the snow)
+  // never are.
+  virtual bool still() const { return false; }
 };
 
 }  // namespace vellicor

@@ -588,6 +588,11 @@ void Window::present(Canvas& frame) {
   frame.clear_changes();
 }
 
+bool Window::needs_present() const {
+  const Impl& m = *impl_;
+  return m.window != nullptr && (m.whole || m.surface_stale);
+}
+
 void Window::set_fullscreen(bool on) {
   impl_->set_fullscreen(on);
 }

@@ -1,0 +1,105 @@
+// A still picture costs nothing: the frame loop's step draws (and so presents) a paused or a
+// finished run only when something changed, and the picture it keeps is exactly the one a full
+// draw gives; every moving screen is drawn every frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/vellicor_app.h"
+#include "core/playfield.h"
+#include "support/headless.h"
+
+namespace vellicor {
+namespace {
+
+using testing::HeadlessApp;
+
+const KeyCode J = testing::test_keys::SHOOT;
+constexpr Rgba MARK{255, 0, 255, 255};  // a colour nothing in the game draws
+constexpr int MX = PLAYFIELD_RECT.x + PLAYFIELD_RECT.w / 2;
+constexpr int MY = PLAYFIELD_RECT.y + 40;
+
+bool same_pixels(const Canvas& a, const Canvas& b) {
+  return std::equal(a.pixels(), a.pixels() + static_cast<size_t>(a.width()) * a.height(),
+                    b.pixels());
+}
+
+// A run with things in flight, then as `how` leaves it.
+enum class How { paused, game_over, victory };
+void bring(HeadlessApp& h, How how) {
+  h.frame({InputEvent::key_down(keys::SPACE)});
+  h.frame({InputEvent::key_down(keys::RETURN)});
+  ASSERT_TRUE(h.app->session);
+  h.keyboard.keys = KeySnapshot{J, testing::test_keys::LEFT};
+  for (int i = 0; i < 150; ++i) h.frame();
+  h.keyboard.keys = {};
+  SessionGame& s = *h.app->session;
+  if (how == How::paused) {
+    h.app->step({InputEvent::key_down(keys::P)}, false);
+    ASSERT_TRUE(h.app->paused);
+    return;
+  }
+  // The end as an update makes it; then the combo chain still lit for three more updates.
+  if (how == How::game_over) s.player.hp = 0;
+  if (how == How::victory) s.enemies.clear(), s.waves.clear();
+  for (int i = 0; i < 400 && !s.finished; ++i) h.app->step({}, false);
+  ASSERT_TRUE(s.finished);
+  s.combo = 5;
+  s.combo_timer = 3;
+}
+
+TEST(StillPicture, APausedOrFinishedRunIsDrawnOnlyWhenSomethingChanged) {
+  for (const How how : {How::paused, How::game_over, How::victory}) {
+    SCOPED_TRACE(how == How::paused ? "paused" : how == How::game_over ? "game over" : "victory");
+    HeadlessApp h(R"({"controls": {"shoot": ["j"]}})");
+    bring(h, how);
+    if (HasFatalFailure()) return;
+    // Drawn while the combo chain runs out (the HUD lights it, and shows the combo until the
+    // update after, which drops it to 0), then no more.
+    int drawn = 0;
+    for (int i = 0; i < 10; ++i) drawn += h.app->step({}, false).drawn;
+    EXPECT_EQ(drawn, how == How::paused ? 0 : 4);
+    const Canvas kept = h.screen;
+    h.screen.set(MX, MY, MARK);
+    for (int i = 0; i < 30; ++i) ASSERT_FALSE(h.app->step({}, false).drawn) << "frame " << i;
+    EXPECT_EQ(h.screen.get(MX, MY), MARK) << "drawn over without a step saying so";
+    // What was kept is exactly what a draw now gives.
+    h.app->draw();
+    EXPECT_TRUE(same_pixels(h.screen, kept));
+    // An expose repaints; so does any event, even one that changes nothing.
+    h.screen.set(MX, MY, MARK);
+    EXPECT_TRUE(h.app->step({}, true).drawn);
+    EXPECT_TRUE(same_pixels(h.screen, kept));
+    h.screen.set(MX, MY, MARK);
+    EXPECT_TRUE(h.app->step({InputEvent::focus_lost()}, false).drawn);
+    EXPECT_TRUE(same_pixels(h.screen, kept));
+    EXPECT_FALSE(h.app->step({}, false).drawn);
+  }
+}
+
+TEST(StillPicture, MovingScreensAndARunInPlayAreDrawnEveryFrame) {
+  HeadlessApp h(R"({"controls": {"shoot": ["j"]}})");
+  // The title's prompt blinks and the snow falls; story select's snow too.
+  for (int i = 0; i < 60; ++i) ASSERT_TRUE(h.app->step({}, false).drawn);
+  h.app->step({InputEvent::key_down(keys::SPACE)}, false);
+  ASSERT_EQ(h.app->scene, Scene::story_select);
+  for (int i = 0; i < 60; ++i) ASSERT_TRUE(h.app->step({}, false).drawn);
+  h.app->step({InputEvent::key_down(keys::RETURN)}, false);
+  ASSERT_TRUE(h.app->session);
+  for (int i = 0; i < 60; ++i) ASSERT_TRUE(h.app->step({}, false).drawn);
+  // A game over with the shoot key held resets in place: the new run is drawn at once.
+  SessionGame& s = *h.app->session;
+  s.player.hp = 0;
+  for (int i = 0; i < 20 && !s.finished; ++i) h.app->step({}, false);
+  ASSERT_TRUE(s.finished);
+  for (int i = 0; i < 10; ++i) h.app->step({}, false);
+  ASSERT_FALSE(h.app->step({}, false).drawn);
+  h.keyboard.keys = KeySnapshot{J};
+  EXPECT_TRUE(h.app->step({}, false).drawn);
+  EXPECT_EQ(s.state, GameState::playing);
+}
+
+}  // namespace
+}  // namespace vellicor
