@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -164,6 +165,14 @@ struct ProfileStore::Disk {
   bool writable = true;           // false: this store never writes (the file was unreadable)
   bool keep_aside = false;        // the file did not load: moved aside before the first save
   bool told_save_failed = false;  // the first failed save has been reported
+
+  // The record the next save on the writer's thread writes: a save handed over while an earlier
+  // one still waits in the queue replaces that one's record (each writes the whole record, so
+  // only the newest matters), and a slow disk never falls behind by more than one save.
+  std::mutex next_mutex;
+  std::optional<ProfileRecord> next;
+  Durability next_durability = Durability::Buffered;  // the strongest of the saves merged
+  bool queued = false;                                // a save job waits in the writer's queue
 
   // The bests a save found on disk above its record's, for catch_up() on the frame's thread.
   std::mutex news_mutex;
@@ -390,19 +399,36 @@ bool ProfileStore::save(Durability durability) {
   catch_up();
   try {
     // The record as it stands now: the frame goes on changing `data` while the writer works.
-    writer_->post([disk = disk_, record = data, durability]() mutable {
-      const std::int64_t high = profile_int(record, "high_score", 0);
-      const std::int64_t story = profile_int(record, "story_best", 0);
-      disk->write(record, durability);
-      const std::int64_t disk_high = profile_int(record, "high_score", 0);
-      const std::int64_t disk_story = profile_int(record, "story_best", 0);
+    ProfileRecord record = data;
+    std::lock_guard<std::mutex> lock(disk_->next_mutex);
+    if (disk_->next && disk_->next_durability == Durability::Synced)
+      durability = Durability::Synced;
+    disk_->next = std::move(record);
+    disk_->next_durability = durability;
+    if (disk_->queued) return true;  // the save waiting in the queue takes this record
+    writer_->post([disk = disk_] {
+      std::optional<ProfileRecord> record;
+      Durability how = Durability::Buffered;
+      {
+        std::lock_guard<std::mutex> taken(disk->next_mutex);
+        record.swap(disk->next);
+        how = disk->next_durability;
+        disk->queued = false;
+      }
+      if (!record) return;
+      const std::int64_t high = profile_int(*record, "high_score", 0);
+      const std::int64_t story = profile_int(*record, "story_best", 0);
+      disk->write(*record, how);
+      const std::int64_t disk_high = profile_int(*record, "high_score", 0);
+      const std::int64_t disk_story = profile_int(*record, "story_best", 0);
       if (disk_high > high || disk_story > story) {
-        std::lock_guard<std::mutex> lock(disk->news_mutex);
+        std::lock_guard<std::mutex> told(disk->news_mutex);
         disk->news = true;
         disk->disk_high = std::max(disk->disk_high, disk_high);
         disk->disk_story = std::max(disk->disk_story, disk_story);
       }
     });
+    disk_->queued = true;
   } catch (...) {
     return false;  // out of memory copying the record: nothing was handed over
   }

@@ -93,7 +93,9 @@ class ProfileStore {
   // is never written. False when nothing was written; the first failure says so on stderr.
   // With a writer, all of this happens on its thread, on a copy of `data` taken now (later
   // changes go with the next save), and true only says the save was handed over: a best that
-  // the file held is brought into `data` by catch_up().
+  // the file held is brought into `data` by catch_up(). A save handed over while the previous
+  // one still waits for the writer takes that one's place (synced if either was), so a slow disk
+  // delays the file by one save at most, never by a queue of them.
   bool save(Durability durability = Durability::Buffered);
   // Takes into `data` the bests that the writer's saves found on disk, higher than this
   // record's; cheap when there are none. The application calls it once a frame.

@@ -73,10 +73,11 @@ TEST(Writer, ARecordRunWaitsForNoDiskAndItsSavesAndReplayLandAfterIt) {
   const std::int64_t score = h.app->session->score;
   ASSERT_GT(score, 0);
   // Every award past the best and the run's end were saved, and the replay kept, with the disk
-  // still holding the first write back: the frames never waited for it.
+  // still holding the first write back: the frames never waited for it. The saves waiting
+  // became one, with the newest record: the held job, that save, the replay.
   EXPECT_FALSE(fs::exists(h.profile_path()));
   EXPECT_TRUE(files_in(h.dir.file("replays")).empty());
-  EXPECT_GT(h.app->writer.pending(), 3u);
+  EXPECT_EQ(h.app->writer.pending(), 3u);
   EXPECT_FALSE(h.app->last_replay());
 
   gate->open();

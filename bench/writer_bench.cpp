@@ -1,0 +1,196 @@
+// No file work in a frame, shown from outside: one whole autoplayed story on a fresh profile in a
+// real window (run it under Xvfb), the frame loop as VellicorApp::run makes it (the step, the
+// present, the pace, then the exit's wait for the writer), while scripts/bench.d/75-writer.sh
+// slows every file write, fsync and rename by 50 ms (bench/slow_io_shim.cpp, LD_PRELOAD). A
+// fresh profile saves at every award past its best, and the run's end saves (synced) and keeps
+// its replay. Afterwards the files on disk are checked: profile.json holds exactly the run's
+// record, and replays/ its one replay, which re-plays to the same end.
+//
+// Usage: writer_bench [--in-frame] [--markdown] [DIR]   (DIR: where the fresh profile goes)
+//   --in-frame: waits for the writer after every frame's update, as the game did when it saved
+//   inside the frame: the gaps that the writer's thread takes away.
+// Goal: no gap between presents over 20 ms, from the first frame to the run's end; both files
+// complete and correct. Exit status 0 when met (with --in-frame or --markdown, when the files are
+// right: the table says whether the gaps were), 1 when not, 2 when no window could open.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/profile_store.h"
+#include "app/replay_commands.h"
+#include "app/vellicor_app.h"
+#include "bench_support.h"
+#include "core/frame_clock.h"
+#include "core/playfield.h"
+#include "core/random.h"
+#include "draw/canvas.h"
+#include "input/live_input.h"
+#include "platform/events.h"
+#include "platform/window.h"
+#include "replay/replay_file.h"
+#include "replay/replay_run.h"
+#include "support/app_pilot.h"
+
+namespace {
+
+using namespace vellicor;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool markdown = bench::take_flag(argc, argv, "--markdown");
+  const bool in_frame = bench::take_flag(argc, argv, "--in-frame");
+  const fs::path dir =
+      argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "vellicor-writer-bench";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path profile_path = dir / "profile.json";
+
+  platform::request_audio_format();
+  if (!platform::init()) return 2;
+  int status = 0;
+  {
+    Window window(WIDTH, HEIGHT, "VELLICOR TRIAL");
+    if (!window.usable()) {
+      std::fprintf(stderr, "writer_bench: no window (is DISPLAY set?)\n");
+      platform::shutdown();
+      return 2;
+    }
+    FrameClock clock(FPS);
+    Canvas screen(WIDTH, HEIGHT);
+    window.share_framebuffer(screen);
+    platform::EventPump pump;
+    testing::PilotKeyboard keyboard;
+    LiveInput input(keyboard);
+    Random rng = Random::from_entropy();
+    VellicorApp app(screen, input, rng, profile_path);
+    keyboard.app = &app;
+
+    std::vector<double> gaps, steps;  // between presents; each frame's step + present
+    Clock::time_point last_shown{};
+    bool shown_once = false;
+    int frames = 0, saves_seen = 0;
+    std::int64_t high = 0;
+    std::optional<std::int64_t> score;
+    std::optional<GameState> result;
+    while (frames < 60 * 60 * 10) {
+      clock.wait_for_latch(app.live_run() ? nullptr : &pump);
+      std::vector<InputEvent> events = pump.fetch();
+      // The keys that lead into the first run; none once it has ended.
+      if (frames > 0 && !score) {
+        for (const InputEvent& e : testing::scene_keys(app)) events.push_back(e);
+      }
+      const Clock::time_point start = Clock::now();
+      const VellicorApp::Step step = app.step(events, window.needs_present());
+      if (in_frame) app.wait_for_writes();
+      if (step.drawn) window.present(screen);
+      const Clock::time_point shown = Clock::now();
+      clock.frame_presented();
+      ++frames;
+      if (app.session && app.session->high_score > high) {
+        high = app.session->high_score;
+        ++saves_seen;  // an award past the best: a save handed over in this frame
+      }
+      if (!score) {
+        steps.push_back(ms(shown - start));
+        if (step.drawn) {
+          if (shown_once) gaps.push_back(ms(shown - last_shown));
+          last_shown = shown;
+          shown_once = true;
+        }
+      }
+      if (!score && app.session && app.session->finished) {
+        score = app.session->score;
+        result = app.session->result;
+      }
+      if (score && !app.live_run()) break;  // the run's end frame has been shown
+    }
+    const Clock::time_point closing = Clock::now();
+    const bool finished = app.finish_writes([&pump] { return pump.fetch(); });
+    const double exit_wait_ms = ms(Clock::now() - closing);
+
+    // The files, as a later start of the game would read them.
+    bool profile_ok = false, replay_ok = false;
+    std::string replay_note = "no replay";
+    if (score) {
+      ProfileRecord expected = default_profile();
+      expected["high_score"] = *score;
+      expected["story_best"] = *score;
+      std::string bytes;
+      profile_ok = read_profile_file(profile_path, bytes) && bytes == profile_text(expected);
+      std::vector<fs::path> replays;
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(dir / "replays", ec)) replays.push_back(e.path());
+      if (replays.size() == 1) {
+        const ReplayReadResult r = read_replay_file(replays[0]);
+        if (r.replay) {
+          Canvas check_screen(WIDTH, HEIGHT);
+          ProfileStore none = ProfileStore::in_memory();
+          const ReplayCheck check =
+              verify_replay(*r.replay, story_session_maker(check_screen, none));
+          replay_ok = r.replay->score == *score && check.matches;
+          replay_note =
+              bench::format("%s, %u updates, %s", replays[0].filename().c_str(), r.replay->updates,
+                            check.matches ? "re-plays to its end" : "does NOT verify");
+        } else {
+          replay_note = "unreadable: " + r.error;
+        }
+      } else {
+        replay_note = bench::format("%zu files in replays/", replays.size());
+      }
+    }
+    const double worst = gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end());
+    const long over = std::count_if(gaps.begin(), gaps.end(), [](double g) { return g > 20.0; });
+    const bool gaps_ok = over == 0;
+    const bool files_ok = finished && profile_ok && replay_ok;
+    const char* way =
+        in_frame ? "writes waited for in their frame (as before)" : "writes on the writer's thread";
+    if (markdown) {
+      bench::Table t({way, "figure", "goal", "verdict"});
+      t.row({"run played",
+             bench::format("%zu presents, %s, score %lld, %d saves handed over", gaps.size() + 1,
+                           result == GameState::victory ? "victory" : "game over",
+                           static_cast<long long>(score.value_or(-1)), saves_seen + 1),
+             "", ""});
+      t.row({"gap between presents",
+             bench::format("median %.2f ms, p99 %.2f, max %.1f; %ld over 20 ms",
+                           percentile(gaps, 0.5), percentile(gaps, 0.99), worst, over),
+             "none over 20 ms", in_frame ? "(for contrast)" : bench::verdict(gaps_ok)});
+      t.row({"frame: step + present", bench::median_p99(steps), "", ""});
+      t.row({"exit's wait for the writer", bench::format("%.0f ms", exit_wait_ms), "", ""});
+      t.row({"profile.json afterwards",
+             profile_ok ? "exactly the run's record" : "NOT the run's record", "complete, correct",
+             bench::verdict(profile_ok)});
+      t.row({"replay afterwards", replay_note, "complete, correct", bench::verdict(replay_ok)});
+      t.print();
+    } else {
+      std::printf("%s\n", way);
+      std::printf("presents %zu  gaps median %.2f p99 %.2f max %.1f ms, %ld over 20 ms\n",
+                  gaps.size() + 1, percentile(gaps, 0.5), percentile(gaps, 0.99), worst, over);
+      std::printf("score %lld  saves %d  exit wait %.0f ms  profile %s  replay %s (%s)\n",
+                  static_cast<long long>(score.value_or(-1)), saves_seen + 1, exit_wait_ms,
+                  profile_ok ? "ok" : "WRONG", replay_ok ? "ok" : "WRONG", replay_note.c_str());
+    }
+    // The page shows a missed goal as missed; only files that came out wrong fail the section.
+    status = files_ok && (gaps_ok || in_frame || markdown) ? 0 : 1;
+  }
+  platform::shutdown();
+  fs::remove_all(dir);
+  return status;
+}
