@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/story_session.h"
+#include "core/file_writer.h"
 #include "support/headless.h"
 
 namespace {
@@ -86,6 +89,37 @@ TEST(ProfileSync, OnlyTheEndOfRunSaveSyncsTheFileAndItsFolder) {
   s = take_synced(h.profile_path());
   EXPECT_EQ(s.file, 0);
   EXPECT_EQ(s.folder, 0);
+}
+
+TEST(ProfileSync, ARunsEndSaveStaysSyncedWhenALaterSaveTakesItsPlaceOnTheWriter) {
+  Headless h;
+  FileWriter writer;
+  ProfileStore profile(h.profile_path(), &writer);
+  // The writer's thread is held, as by a slow disk, while two saves are handed over.
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;
+  writer.post([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    opened.wait(lock, [&] { return open; });
+  });
+  take_synced(h.profile_path());
+  profile.data["story_best"] = 300;
+  ASSERT_TRUE(profile.save(Durability::Synced));  // the run's end
+  profile.data["high_score"] = 400;
+  ASSERT_TRUE(profile.save(Durability::Buffered));  // one more award, merged into it
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    open = true;
+  }
+  opened.notify_all();
+  profile.wait_for_saves();
+  const Synced s = take_synced(h.profile_path());
+  EXPECT_EQ(s.file, 1);
+  EXPECT_EQ(s.folder, 1);
+  const ProfileStore saved(h.profile_path());
+  EXPECT_EQ(profile_int(saved.data, "story_best", -1), 300);
+  EXPECT_EQ(profile_int(saved.data, "high_score", -1), 400);
 }
 
 }  // namespace
