@@ -172,7 +172,12 @@ int main(int argc, char** argv) {
              bench::format("median %.2f ms, p99 %.2f, max %.1f; %ld over 20 ms",
                            percentile(gaps, 0.5), percentile(gaps, 0.99), worst, over),
              "none over 20 ms", in_frame ? "(for contrast)" : bench::verdict(gaps_ok)});
-      t.row({"frame: step + present", bench::median_p99(steps), "", ""});
+      // Beside the gaps: a gap far longer than the longest frame is the machine waking the
+      // process late, not work in the frame.
+      t.row({"frame: step + present",
+             bench::format("%s, max %.2f ms", bench::median_p99(steps).c_str(),
+                           steps.empty() ? 0.0 : *std::max_element(steps.begin(), steps.end())),
+             "", ""});
       t.row({"exit's wait for the writer", bench::format("%.0f ms", exit_wait_ms), "", ""});
       t.row({"profile.json afterwards",
              profile_ok ? "exactly the run's record" : "NOT the run's record", "complete, correct",
