@@ -37,7 +37,8 @@ void VellicorApp::run(Window& window, FrameClock& clock, platform::EventPump& ev
     clock.wait_for_latch(live_run() ? nullptr : &events);
     // The frame that brings the quit request is still drawn, shown and paced once. A still
     // picture (a paused or finished run) is drawn and shown again only when something changed.
-    const Step frame = step(events.fetch(), window.needs_present());
+    const std::vector<InputEvent> frame_events = events.fetch();  // an expose is noted here
+    const Step frame = step(frame_events, window.needs_present());
     if (frame.drawn) window.present(screen);
     clock.frame_presented();
     if (!frame.keep_running) {

@@ -278,6 +278,26 @@ void expect_framebuffer_shows(const Window& window, const Canvas& picture) {
   }
 }
 
+TEST_F(WindowTest, AnExposedWindowAsksForAPresentEvenOfAnUnchangedFrame) {
+  // The frame loop presents a still picture only when the window asks for it.
+  Window window(64, 36, "VELLICOR TRIAL");
+  ASSERT_TRUE(window.usable());
+  platform::EventPump events;
+  Canvas screen(64, 36);
+  paint_gradient(screen, 0);
+  EXPECT_TRUE(window.needs_present());  // nothing shown yet
+  window.present(screen);
+  events.fetch();
+  EXPECT_FALSE(window.needs_present());
+  ASSERT_TRUE(testing::push_sdl_exposed());
+  events.fetch();  // the window notes it on the way
+  EXPECT_TRUE(window.needs_present());
+  window.present(screen);
+  EXPECT_FALSE(window.needs_present());
+  window.set_fullscreen(true);
+  EXPECT_TRUE(window.needs_present());
+}
+
 TEST_F(WindowTest, AFrameThatFailedToReachTheScreenIsFollowedByAWholeOne) {
   // The display refuses one frame's update: whatever it shows then is unknown (painted here in
   // a colour the game never draws), and the next present must send every pixel again, the

@@ -68,6 +68,15 @@ bool push_sdl_focus_lost() {
   return SDL_PushEvent(&e) == 1;
 }
 
+bool push_sdl_exposed() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  SDL_Window* window = newest_window();
+  e.window.windowID = window != nullptr ? SDL_GetWindowID(window) : 0;
+  return SDL_PushEvent(&e) == 1;
+}
+
 bool push_sdl_pad_button(int pad, PadButton button) {
   SDL_Event e{};
   e.type = SDL_CONTROLLERBUTTONDOWN;

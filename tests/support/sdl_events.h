@@ -22,6 +22,8 @@ void set_sdl_key_state(KeyCode key, bool down);
 bool push_sdl_quit();
 // The newest window losing the keyboard focus.
 bool push_sdl_focus_lost();
+// The newest window exposed: the display lost its pixels (a window that covered it went away).
+bool push_sdl_exposed();
 // A button press of the pad with SDL instance id `pad`, as SDL reports one: the button's own
 // state is not changed, so it reads as a tap that is already over.
 bool push_sdl_pad_button(int pad, PadButton button);
