@@ -31,7 +31,8 @@ class SessionGame : public VellicorGame {
   // The profile's "high_score", cut toward zero (0 when absent or not a number); on a harder
   // level that level's best score in levels.json.
   std::int64_t load_high_score() override;
-  // Stores high_score in the profile (a harder level's: in levels.json) and rewrites the file.
+  // Stores high_score in the profile and saves it (in the game, handed to the writer's thread);
+  // a harder level's goes to levels.json, written at once.
   void save_high_score() override;
   // The core reset, then bindings, the ten story waves and the opening banner.
   void reset() override;

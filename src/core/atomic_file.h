@@ -12,8 +12,8 @@ namespace vellicor {
 // What a write guards against. Both write a temporary file and rename it over the old one, so
 // the game being killed at any moment leaves either the old file or the new one, whole.
 enum class Durability {
-  // No fsync: about 0.25 ms on a disk, so it can run inside a frame at every award of a record
-  // run (docs/performance.md, "Profile").
+  // No fsync: about 0.25 ms on a disk, cheap enough for every award of a record run (made on
+  // the game's writer thread, core/file_writer.h; docs/performance.md, "Profile").
   Buffered,
   // Also forces the new file and its directory entry to the disk (fsync), so a power cut or an
   // operating-system crash right after the save keeps it. About 1 ms, with stalls of tens of ms
