@@ -40,8 +40,14 @@ void pause_run(HeadlessApp& h) {
   ASSERT_TRUE(h.app->paused);
 }
 
+// profile.json as the writer thread has left it once every save handed to it is made.
+std::string profile_bytes(const HeadlessApp& h) {
+  h.app->wait_for_writes();
+  return testing::read_file(h.profile_path());
+}
+
 ProfileRecord on_disk(const HeadlessApp& h) {
-  return profile_from_bytes(testing::read_file(h.profile_path()));
+  return profile_from_bytes(profile_bytes(h));
 }
 
 TEST(PauseMenu, MovingInTheMenuLeavesTheRunFrozen) {
@@ -157,7 +163,7 @@ TEST(Options, VolumeStepsByFiveAndIsSavedAsTheProfilesVolume) {
   // The rest of the file is the designed record: the text the loader's own writer gives.
   ProfileRecord expected = default_profile();
   expected["volume"] = 0.0;
-  EXPECT_EQ(testing::read_file(h.profile_path()), profile_text(expected));
+  EXPECT_EQ(profile_bytes(h), profile_text(expected));
   // A run begun now plays at that volume.
   h.frame({key(keys::ESCAPE)});
   h.frame({key(keys::RETURN)});
@@ -231,7 +237,7 @@ TEST(KeysScreen, BindingShootToZIsSavedInTheDesignedForm) {
   EXPECT_EQ(h.app->keys_screen.capturing(), -1);
   ProfileRecord expected = default_profile();
   expected["controls"]["shoot"] = ProfileRecord::array({"z"});
-  EXPECT_EQ(testing::read_file(h.profile_path()), profile_text(expected));
+  EXPECT_EQ(profile_bytes(h), profile_text(expected));
   // A fresh store reads it back as the designed loader does.
   ProfileStore again(h.profile_path());
   EXPECT_EQ(again.action_keycodes("shoot"), std::vector<KeyCode>{keys::letter('z')});

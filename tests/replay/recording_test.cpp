@@ -101,8 +101,9 @@ TEST(Recording, ARunOnAHarderLevelRecordsItAndReplaysOnlyThere) {
     h.keyboard.keys = f < 900 ? pilot.decide(*h.app->session) : KeySnapshot{};
     h.frame();
   }
-  ASSERT_TRUE(h.app->last_replay);
-  const Replay replay = read(*h.app->last_replay);
+  h.app->wait_for_writes();
+  ASSERT_TRUE(h.app->last_replay());
+  const Replay replay = read(*h.app->last_replay());
   EXPECT_EQ(replay.level, Level::tempest);
   Canvas screen(WIDTH, HEIGHT);
   ProfileStore profile = ProfileStore::in_memory();
