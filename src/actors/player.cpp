@@ -131,7 +131,8 @@ void Player::take_damage(int amount, World& world) {
   world.spawn_burst(x, y, HURT_BURST_COLOR, 24, 4.8);
 }
 
-void Player::draw(Canvas& surface, Shake shake) const {
+void Player::draw(Canvas& surface, Shake shake, bool focus_marker) const {
+  const bool marked = focus && focus_marker;
   for (const TrailPoint& point : trail) {
     // Integer arithmetic truncates exactly like the real quotient for lives 1..12.
     const Rgb shade{50, 160 * point.life / TRAIL_LIFE, 220 * point.life / TRAIL_LIFE};
@@ -150,11 +151,11 @@ void Player::draw(Canvas& surface, Shake shake) const {
     const double sy = y + shake.y;
     const std::vector<PointF> hull{
         {sx, sy - 20}, {sx + 14, sy + 10}, {sx, sy + 6}, {sx - 14, sy + 10}};
-    surface.fill_polygon(hull, focus ? FOCUS_BODY_FILL : BODY_FILL);
-    surface.polygon_outline(hull, 2, focus ? FOCUS_BODY_EDGE : BODY_EDGE);
-    if (!focus) surface.fill_circle(cx, static_cast<int>(y - 4 + shake.y), 4, COCKPIT);
+    surface.fill_polygon(hull, marked ? FOCUS_BODY_FILL : BODY_FILL);
+    surface.polygon_outline(hull, 2, marked ? FOCUS_BODY_EDGE : BODY_EDGE);
+    if (!marked) surface.fill_circle(cx, static_cast<int>(y - 4 + shake.y), 4, COCKPIT);
   }
-  if (focus) {
+  if (marked) {
     // What can be hit: the circle of hit_radius about the true centre, shown also while the
     // body blinks.
     surface.fill_circle(cx, cy, hit_radius + 1, HIT_CIRCLE_RING);

@@ -60,8 +60,10 @@ class Player {
   std::vector<Projectile> update(const ActionFrame& input, const JustPressed& just, World& world);
   void take_damage(int amount, World& world);
   void on_parry_success() { parry_timer += 5; }
-  // As designed; while focused the hull is dimmer and the hit circle is drawn over it.
-  void draw(Canvas& surface, Shake shake) const;
+  // As designed; while focused and with `focus_marker` (the session's choice) the hull is dimmer
+  // and the hit circle is drawn over it. Without the marker a focused ship is drawn as designed,
+  // exactly as an unfocused one.
+  void draw(Canvas& surface, Shake shake, bool focus_marker = true) const;
 };
 
 }  // namespace vellicor

@@ -33,7 +33,9 @@ Settings settings_from_bytes(std::string_view bytes) {
     if (value >= 1 && value <= MAX_SCALE) out.window_scale = static_cast<int>(value);
   }
   for (auto [key, field] : {std::pair<const char*, bool*>{"fullscreen", &out.fullscreen},
-                            std::pair<const char*, bool*>{"help_seen", &out.help_seen}}) {
+                            std::pair<const char*, bool*>{"help_seen", &out.help_seen},
+                            std::pair<const char*, bool*>{"quick_retry", &out.quick_retry},
+                            std::pair<const char*, bool*>{"focus_marker", &out.focus_marker}}) {
     const auto it = parsed.find(key);
     if (it != parsed.end() && it->is_boolean()) *field = it->get<bool>();
   }
@@ -45,6 +47,8 @@ std::string settings_text(const Settings& settings) {
   j["window_scale"] = settings.window_scale;
   j["fullscreen"] = settings.fullscreen;
   j["help_seen"] = settings.help_seen;
+  j["quick_retry"] = settings.quick_retry;
+  j["focus_marker"] = settings.focus_marker;
   return j.dump(2);
 }
 

@@ -1,5 +1,6 @@
 // The game's own settings, apart from the designed profile: the window's scale and full screen,
-// and whether the player has seen the help screen. Kept in settings.json beside profile.json,
+// whether the player has seen the help screen, and the two gameplay choices (the quick retry and
+// the focus marker). Kept in settings.json beside profile.json,
 // written whole through a temporary file as the profile is; never inside profile.json, which
 // keeps its designed form.
 #pragma once
@@ -14,6 +15,10 @@ struct Settings {
   int window_scale = 1;     // the window at this many times 1280 x 720, from the next start
   bool fullscreen = false;  // start covering the display, from the next start
   bool help_seen = false;   // the help screen has been shown once (the very first start)
+  // Holding shoot after a game over retries at once, as designed; off, the results panel.
+  bool quick_retry = true;
+  // While focus is held the ship shows its hit circle; off, the ship is drawn as designed.
+  bool focus_marker = true;
 };
 
 // settings.json in the folder of `profile`; empty for an empty profile path (a profile in
@@ -21,7 +26,8 @@ struct Settings {
 std::filesystem::path settings_path_beside(const std::filesystem::path& profile);
 
 // The settings that a file's bytes give: each member that is there with the right type and in
-// range, the defaults for the rest; the defaults alone for bytes that are not a JSON object.
+// range, the defaults for the rest; the defaults alone for bytes that are not a JSON object. A
+// file from before a member existed thus reads as that member's default.
 Settings settings_from_bytes(std::string_view bytes);
 // The written form: a small JSON object, two-space indent, no line break after the brace.
 std::string settings_text(const Settings& settings);

@@ -27,7 +27,9 @@ VellicorApp::VellicorApp(Canvas& screen_, InputSource& input_, Random& rng_,
       font_title(Font::load("yu gothic ui", 96, true)),
       replays_dir(replays_folder(profile.path())),
       recorder(version_text()),
-      title_notice(profile.notice()) {}
+      title_notice(profile.notice()) {
+  apply_gameplay_settings();
+}
 
 void VellicorApp::run(Window& window, FrameClock& clock, platform::EventPump& events) {
   pads = &events;
@@ -210,6 +212,7 @@ void VellicorApp::begin_session() {
   recorder.drop();  // a run of the session this replaces has ended or was left
   session = std::make_unique<SessionGame>(screen, input, rng, profile, levels.chosen, &levels);
   session->quick_retry = quick_retry;
+  session->focus_marker = focus_marker;
   finished_frames = 0;
   paused = false;
   apply_volume();
@@ -220,6 +223,14 @@ void VellicorApp::apply_volume() {
   if (!session) return;
   // Anything but a number in the file gives the default; Sound::set_volume clamps to [0, 1].
   set_bank_volume(session->sounds, profile_real(profile.data, "volume", 0.8));
+}
+
+void VellicorApp::apply_gameplay_settings() {
+  quick_retry = settings.settings.quick_retry;
+  focus_marker = settings.settings.focus_marker;
+  if (!session) return;
+  session->quick_retry = quick_retry;
+  session->focus_marker = focus_marker;
 }
 
 void set_bank_volume(SoundBank& bank, double volume) {

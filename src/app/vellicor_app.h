@@ -77,6 +77,10 @@ class VellicorApp {
   void draw();
   void begin_session();
   void apply_volume();
+  // The gameplay choices of the settings file (the quick retry, the focus marker) into
+  // `quick_retry` and `focus_marker`, and into the session if there is one (a paused run plays on
+  // with them). At start and whenever the options change one.
+  void apply_gameplay_settings();
   bool action_pressed(const InputEvent& event, Action action) const;
   // Hands a finished run's replay to the writer, for replays_dir; a folder that cannot take it
   // costs only the replay.
@@ -134,6 +138,9 @@ class VellicorApp {
   // choice), a finished run shows the results panel and waits RESULTS_WAIT frames before a
   // fresh press of shoot retries or returns.
   bool quick_retry = true;
+  // While focus is held the ship shows its hit circle (the default); off, it is drawn as
+  // designed. Copied to every session.
+  bool focus_marker = true;
   int finished_frames = 0;  // frames the session has stood finished
   int tick = 0;       // frames drawn on the front-end screens (the title's prompt blinks on it)
   Backdrop backdrop;  // the front-end screens' backdrop and veil, kept between their frames

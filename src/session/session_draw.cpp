@@ -45,7 +45,7 @@ void VellicorGame::draw_actors(Shake shake) {
   for (const Projectile& p : player_projectiles) p.draw(screen, frame, shake);
   for (const auto& enemy : enemies) enemy->draw(screen, shake);
   for (const Particle& particle : particles) particle.draw(screen, shake);
-  player.draw(screen, shake);
+  player.draw(screen, shake, focus_marker);
   for (const FloatingText& text : texts) text.draw(screen, font_sm, shake);
 }
 

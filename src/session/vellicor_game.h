@@ -128,6 +128,9 @@ class VellicorGame : public World {
   // Holding shoot after a game over retries in place, as designed; off, the run waits for the
   // application (its results panel and a fresh press).
   bool quick_retry = true;
+  // While focus is held the ship shows its hit circle over a dimmer hull; off (the options
+  // screen's choice), the focused ship is drawn as designed.
+  bool focus_marker = true;
   // The level this session plays; set before initialise() and kept across resets.
   Level level = Level::normal;
   const LevelTable& numbers() const { return level_table(level); }

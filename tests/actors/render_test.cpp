@@ -85,6 +85,33 @@ TEST_F(ShipRender, FocusShowsTheHitCircleAtTheTrueCentreOverADimmerHullAndUnfocu
   }
 }
 
+TEST_F(ShipRender, WithoutTheMarkerAFocusedShipIsDrawnExactlyAsAnUnfocusedOne) {
+  ship.x = 600.4;
+  ship.y = 400.7;
+  game.frame_with({KEY_PARRY});  // leaves a trail and an open parry window to draw as well
+  ASSERT_TRUE(ship.is_parrying());
+  // Shown, hidden by the blink, and shown again: the whole canvas, pixel for pixel.
+  for (const int invuln : {0, 4, 6}) {
+    SCOPED_TRACE(invuln);
+    ship.invuln = invuln;
+    ship.focus = false;
+    redraw();
+    const Canvas designed = canvas;
+    ship.focus = true;
+    canvas.fill(CLEAR);
+    ship.draw(canvas, Shake{}, /*focus_marker=*/false);
+    int differing = 0;
+    for (int y = 0; y < HEIGHT; ++y) {
+      for (int x = 0; x < WIDTH; ++x) differing += canvas.get(x, y) == designed.get(x, y) ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0);
+    // With the marker (the default) the same focused ship is not the designed picture.
+    ship.draw(canvas, Shake{}, /*focus_marker=*/true);
+    EXPECT_TRUE(
+        same(canvas.get(static_cast<int>(ship.x), static_cast<int>(ship.y)), Rgba(60, 255, 90)));
+  }
+}
+
 TEST_F(ShipRender, ParryRingsWhileParrying) {
   game.frame_with({KEY_PARRY});
   ASSERT_TRUE(ship.is_parrying());

@@ -21,6 +21,13 @@ TEST(SettingsFile, EachMemberIsTakenOnlyWithItsTypeAndInRange) {
     bool fullscreen;
     bool help_seen;
   };
+  // The gameplay choices default to on: a damaged file, or one written before they existed,
+  // plays as designed with the marker.
+  struct Gameplay {
+    const char* text;
+    bool quick_retry;
+    bool focus_marker;
+  };
   const Case cases[] = {
       {"", 1, false, false},
       {"not json", 1, false, false},
@@ -37,6 +44,22 @@ TEST(SettingsFile, EachMemberIsTakenOnlyWithItsTypeAndInRange) {
     EXPECT_EQ(s.window_scale, c.scale);
     EXPECT_EQ(s.fullscreen, c.fullscreen);
     EXPECT_EQ(s.help_seen, c.help_seen);
+    EXPECT_TRUE(s.quick_retry);
+    EXPECT_TRUE(s.focus_marker);
+  }
+  const Gameplay gameplay[] = {
+      {R"({"quick_retry": false, "focus_marker": false})", false, false},
+      {R"({"quick_retry": false})", false, true},
+      {R"({"focus_marker": false, "help_seen": true})", true, false},
+      {R"({"quick_retry": 0, "focus_marker": "off"})", true, true},
+      {R"({"quick_retry": null, "focus_marker": [false]})", true, true},
+      {R"({"quick_retry": false, "focus_marker": false)", true, true},  // cut short
+  };
+  for (const Gameplay& c : gameplay) {
+    SCOPED_TRACE(c.text);
+    const Settings s = settings_from_bytes(c.text);
+    EXPECT_EQ(s.quick_retry, c.quick_retry);
+    EXPECT_EQ(s.focus_marker, c.focus_marker);
   }
 }
 
@@ -52,10 +75,23 @@ TEST(SettingsFile, SavedWholeBesideTheProfileAndReadBack) {
     ASSERT_TRUE(store.save());
   }
   EXPECT_EQ(testing::read_file(path),
-            "{\n  \"window_scale\": 2,\n  \"fullscreen\": false,\n  \"help_seen\": true\n}");
+            "{\n  \"window_scale\": 2,\n  \"fullscreen\": false,\n  \"help_seen\": true,\n"
+            "  \"quick_retry\": true,\n  \"focus_marker\": true\n}");
   SettingsStore again(path);
   EXPECT_EQ(again.settings.window_scale, 2);
   EXPECT_TRUE(again.settings.help_seen);
+  // Each gameplay choice is written and read back on its own.
+  for (const bool quick_retry : {false, true}) {
+    for (const bool focus_marker : {false, true}) {
+      again.settings.quick_retry = quick_retry;
+      again.settings.focus_marker = focus_marker;
+      ASSERT_TRUE(again.save());
+      const SettingsStore read(path);
+      EXPECT_EQ(read.settings.quick_retry, quick_retry);
+      EXPECT_EQ(read.settings.focus_marker, focus_marker);
+      EXPECT_EQ(read.settings.window_scale, 2);
+    }
+  }
   // No temporary file is left beside it.
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {

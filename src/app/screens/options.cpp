@@ -14,8 +14,9 @@ namespace vellicor {
 
 namespace {
 
+// Eight rows in the 440 px panel: 30 px above the first, 12 below the last.
 constexpr MenuLayout OPTIONS_LAYOUT{
-    {PAGE_LEFT_PANEL.x + 24, PAGE_LEFT_PANEL.y + 30, PAGE_LEFT_PANEL.w - 48, 56}, 64};
+    {PAGE_LEFT_PANEL.x + 24, PAGE_LEFT_PANEL.y + 30, PAGE_LEFT_PANEL.w - 48, 48}, 50};
 constexpr const char* FOOTER = "UP / DOWN: CHOOSE   LEFT / RIGHT: CHANGE   ENTER: OPEN   ESC: BACK";
 constexpr int INFO_X = PAGE_RIGHT_PANEL.x + 40;
 constexpr int INFO_Y = PAGE_RIGHT_PANEL.y + 40;
@@ -59,7 +60,14 @@ int volume_percent(double volume) {
 
 OptionsScreen::OptionsScreen(VellicorApp& app)
     : app_(app),
-      menu_({{"VOLUME"}, {"KEYS"}, {"GAMEPAD"}, {"WINDOW SCALE"}, {"FULL SCREEN"}, {"BACK"}}),
+      menu_({{"VOLUME"},
+             {"KEYS"},
+             {"GAMEPAD"},
+             {"WINDOW SCALE"},
+             {"FULL SCREEN"},
+             {"QUICK RETRY"},
+             {"FOCUS MARKER"},
+             {"BACK"}}),
       from_(Scene::story_select) {}
 
 void OptionsScreen::open(Scene from) {
@@ -88,6 +96,13 @@ void OptionsScreen::set_volume(int percent) {
   }
 }
 
+void OptionsScreen::toggle(bool Settings::*choice) {
+  Settings& settings = app_.settings.settings;
+  settings.*choice = !(settings.*choice);
+  app_.settings.save();
+  app_.apply_gameplay_settings();
+}
+
 void OptionsScreen::change(int step) {
   Settings& settings = app_.settings.settings;
   switch (menu_.selected()) {
@@ -109,6 +124,12 @@ void OptionsScreen::change(int step) {
     case fullscreen:
       settings.fullscreen = !settings.fullscreen;
       app_.settings.save();
+      break;
+    case quick_retry:
+      toggle(&Settings::quick_retry);
+      break;
+    case focus_marker:
+      toggle(&Settings::focus_marker);
       break;
     default:
       break;
@@ -142,6 +163,8 @@ bool OptionsScreen::event(const InputEvent& event) {
       return false;
     }
     case fullscreen:
+    case quick_retry:
+    case focus_marker:
       change(1);
       return false;
     case back:
@@ -157,7 +180,10 @@ void OptionsScreen::refresh_labels() {
   const int percent = volume_percent(profile_real(app_.profile.data, "volume", 0.8));
   menu_.set_label(volume, "VOLUME   " + std::to_string(percent) + " %");
   menu_.set_label(window_scale, "WINDOW SCALE   " + std::to_string(settings.window_scale) + "X");
-  menu_.set_label(fullscreen, std::string("FULL SCREEN   ") + (settings.fullscreen ? "ON" : "OFF"));
+  const auto on_off = [](bool on) { return std::string(on ? "ON" : "OFF"); };
+  menu_.set_label(fullscreen, "FULL SCREEN   " + on_off(settings.fullscreen));
+  menu_.set_label(quick_retry, "QUICK RETRY   " + on_off(settings.quick_retry));
+  menu_.set_label(focus_marker, "FOCUS MARKER   " + on_off(settings.focus_marker));
 }
 
 void OptionsScreen::draw() {
@@ -198,6 +224,21 @@ void OptionsScreen::draw() {
              "AT MOST " + std::to_string(std::max(1, app_.max_window_scale)) + "X ON THIS DISPLAY",
              "--scale AND --fullscreen", "STILL DECIDE FOR ONE RUN"},
             INFO_TEXT, INFO_X, INFO_Y + 60, 34);
+        break;
+      case quick_retry:
+        draw_text(c, app_.font_md, "GAMEPLAY", INFO_TITLE, INFO_X, INFO_Y);
+        draw_lines(
+            c, sm,
+            {"ON: SHOOT HELD AT A GAME OVER", "RETRIES AT ONCE", "", "OFF: A FINISHED RUN SHOWS",
+             "ITS RESULTS; A NEW PRESS", "OF SHOOT GOES ON", "", "IN FORCE AT ONCE"},
+            INFO_TEXT, INFO_X, INFO_Y + 60, 34);
+        break;
+      case focus_marker:
+        draw_text(c, app_.font_md, "GAMEPLAY", INFO_TITLE, INFO_X, INFO_Y);
+        draw_lines(c, sm,
+                   {"ON: WHILE FOCUS IS HELD THE", "SHIP SHOWS THE CIRCLE THAT", "CAN BE HIT", "",
+                    "OFF: THE SHIP LOOKS THE SAME", "FOCUSED OR NOT", "", "IN FORCE AT ONCE"},
+                   INFO_TEXT, INFO_X, INFO_Y + 60, 34);
         break;
       default:
         break;
