@@ -58,7 +58,9 @@ int main(int argc, char** argv) {
   h.frame({key(keys::DOWN)});
   h.frame({key(keys::DOWN)});
   shot("options-gamepad");
-  h.frame({key(keys::UP)});
+  for (int i = 0; i < 3; ++i) h.frame({key(keys::DOWN)});  // QUICK RETRY
+  shot("options-gameplay");
+  for (int i = 0; i < 4; ++i) h.frame({key(keys::UP)});  // back to KEYS
   h.frame({key(keys::RETURN)});
   for (int i = 0; i < 4; ++i) h.frame({key(keys::DOWN)});
   h.frame({key(keys::RETURN)});

@@ -14,9 +14,10 @@ namespace vellicor {
 
 namespace {
 
-// Eight rows in the 440 px panel: 30 px above the first, 12 below the last.
+// Eight rows touching one another in the 440 px panel: 18 px above the first, 6 below the last.
+// Rows under 52 px put the text (ROW_TEXT_Y down) on the highlight's lower edge.
 constexpr MenuLayout OPTIONS_LAYOUT{
-    {PAGE_LEFT_PANEL.x + 24, PAGE_LEFT_PANEL.y + 30, PAGE_LEFT_PANEL.w - 48, 48}, 50};
+    {PAGE_LEFT_PANEL.x + 24, PAGE_LEFT_PANEL.y + 18, PAGE_LEFT_PANEL.w - 48, 52}, 52};
 constexpr const char* FOOTER = "UP / DOWN: CHOOSE   LEFT / RIGHT: CHANGE   ENTER: OPEN   ESC: BACK";
 constexpr int INFO_X = PAGE_RIGHT_PANEL.x + 40;
 constexpr int INFO_Y = PAGE_RIGHT_PANEL.y + 40;
