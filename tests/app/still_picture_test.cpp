@@ -101,5 +101,19 @@ TEST(StillPicture, MovingScreensAndARunInPlayAreDrawnEveryFrame) {
   EXPECT_EQ(s.state, GameState::playing);
 }
 
+// Without the quick retry the results panel's prompt turns from waiting to ready after
+// RESULTS_WAIT frames: a finished run is no still picture before that frame has been drawn.
+TEST(StillPicture, TheResultsPanelIsDrawnUntilItsPromptIsReady) {
+  HeadlessApp h(R"({"controls": {"shoot": ["j"]}})");
+  h.app->quick_retry = false;
+  bring(h, How::game_over);
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < RESULTS_WAIT + 10; ++i) h.app->step({}, false);
+  ASSERT_GE(h.app->finished_frames, RESULTS_WAIT);
+  const Canvas kept = h.screen;
+  h.app->draw();
+  EXPECT_TRUE(same_pixels(h.screen, kept)) << "the panel kept is not the ready one";
+}
+
 }  // namespace
 }  // namespace vellicor

@@ -84,6 +84,9 @@ bool PlayScreen::still() const {
   // and the combo's, whose chain the HUD lights until it runs out and the combo drops to 0. A
   // game over with the shoot control held resets in place: playing again, no longer still.
   const SessionGame& s = *app_.session;
+  // Without the quick retry the results panel's prompt turns ready after RESULTS_WAIT frames;
+  // the frame that shows it must still be drawn.
+  if (s.finished && !app_.quick_retry && app_.finished_frames <= RESULTS_WAIT) return false;
   return s.finished && s.state != GameState::playing && s.combo_timer == 0 && s.combo == 0;
 }
 
