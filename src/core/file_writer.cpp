@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -15,6 +16,7 @@ struct FileWriter::Shared {
   std::deque<std::function<void()>> queue;
   std::size_t unfinished = 0;  // queued plus running
   bool stopping = false;
+  bool no_thread = false;  // none could be started: jobs run on the caller's thread
   std::thread thread;
 
   void serve() {
@@ -55,13 +57,30 @@ FileWriter::~FileWriter() {
 }
 
 void FileWriter::post(std::function<void()> job) {
-  std::lock_guard<std::mutex> lock(shared_->mutex);
+  std::unique_lock<std::mutex> lock(shared_->mutex);
+  if (!shared_->thread.joinable() && !shared_->no_thread) {
+    // Started before the job is queued: until this lock goes it waits for work. The thread keeps
+    // the queue alive for as long as it runs, even past an abandoned writer.
+    try {
+      shared_->thread = std::thread([shared = shared_] { shared->serve(); });
+    } catch (const std::system_error&) {
+      shared_->no_thread = true;
+    }
+  }
+  if (shared_->no_thread) {
+    // No thread to be had (the browser's build has none; or the system has none left): the job
+    // runs here and now, as saves did before there was a writer. The files are the same; only
+    // the frame that hands it over is longer.
+    lock.unlock();
+    try {
+      job();
+    } catch (...) {
+      // As on the thread: a job reports its own failures.
+    }
+    return;
+  }
   shared_->queue.push_back(std::move(job));
   ++shared_->unfinished;
-  if (!shared_->thread.joinable()) {
-    // The thread keeps the queue alive for as long as it runs, even past an abandoned writer.
-    shared_->thread = std::thread([shared = shared_] { shared->serve(); });
-  }
   shared_->work.notify_one();
 }
 

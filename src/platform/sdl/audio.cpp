@@ -8,30 +8,6 @@
 
 namespace vellicor {
 
-namespace platform {
-
-namespace {
-// Written once by request_audio_format() before init(); read by the audio layer when it opens.
-AudioFormat g_audio_format;  // NOLINT: SDL's own state is process-wide too
-}  // namespace
-
-void request_audio_format() {
-  g_audio_format.rate = AUDIO_RATE;
-  g_audio_format.bits = 16;
-  g_audio_format.channels = AUDIO_CHANNELS;
-  g_audio_format.buffer = AUDIO_BUFFER;
-}
-
-void request_no_audio_output() {
-  g_audio_format.none = true;
-}
-
-AudioFormat requested_audio_format() {
-  return g_audio_format;
-}
-
-}  // namespace platform
-
 namespace {
 
 // The mixer's own idea of the output, or nothing when it is closed.

@@ -272,12 +272,6 @@ class Registry {
   std::map<std::tuple<std::string, int, int, bool>, std::shared_ptr<Font::Impl>> fonts_;
 };
 
-int truncate_coord(double v) {
-  if (!(v > -1.0e9)) return v != v ? 0 : -1000000000;
-  if (!(v < 1.0e9)) return 1000000000;
-  return static_cast<int>(v);
-}
-
 }  // namespace
 
 Font::Font() = default;
@@ -309,24 +303,6 @@ void draw_text(Canvas& canvas, const Font& font, const std::string& utf8, Rgb co
   if (!font.impl_ || utf8.empty()) return;
   const Coverage& c = font.impl_->coverage(utf8);
   canvas.blend_mask(c.alpha.data(), c.w, c.h, c.w, x, y, color);
-}
-
-IRect text_bounds(const Font& font, const std::string& utf8, int x, int y) {
-  const TextSize s = font.measure(utf8);
-  return {x, y, utf8.empty() ? 0 : s.w, s.h};
-}
-
-IRect centred_text_bounds(const Font& font, const std::string& utf8, double cx, double cy) {
-  const TextSize s = font.measure(utf8);
-  // w / 2 of a non-negative width is the half rounded down.
-  return {truncate_coord(cx) - s.w / 2, truncate_coord(cy) - s.h / 2, utf8.empty() ? 0 : s.w, s.h};
-}
-
-void draw_text_centered(Canvas& canvas, const Font& font, const std::string& utf8, Rgb color,
-                        double cx, double cy) {
-  if (!font.usable() || utf8.empty()) return;
-  const IRect r = centred_text_bounds(font, utf8, cx, cy);
-  draw_text(canvas, font, utf8, color, r.x, r.y);
 }
 
 Canvas render_text_layer(const Font& font, const std::string& utf8, Rgb color) {

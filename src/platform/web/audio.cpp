@@ -11,28 +11,6 @@
 
 namespace vellicor {
 
-namespace platform {
-namespace {
-AudioFormat g_audio_format;  // written once before init(), like the desktop's
-}  // namespace
-
-void request_audio_format() {
-  g_audio_format.rate = AUDIO_RATE;
-  g_audio_format.bits = 16;
-  g_audio_format.channels = AUDIO_CHANNELS;
-  g_audio_format.buffer = AUDIO_BUFFER;
-}
-
-void request_no_audio_output() {
-  g_audio_format.none = true;
-}
-
-AudioFormat requested_audio_format() {
-  return g_audio_format;
-}
-
-}  // namespace platform
-
 namespace {
 
 // JavaScript inside, which clang-format would break:

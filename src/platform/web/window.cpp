@@ -88,6 +88,7 @@ struct Window::Impl {
   int height = 0;
   bool usable = false;
   std::vector<std::uint8_t> rgba;  // the frame last presented, as the canvas takes it
+  bool presented = false;          // a frame has reached the canvas element
 };
 
 Window::Window(int width, int height, const std::string& caption)
@@ -131,6 +132,13 @@ void Window::present(Canvas& frame) {
     out[i] = 0xFF000000u | (p & 0x0000FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
   }
   js_present(impl_->rgba.data(), impl_->width, impl_->height);
+  impl_->presented = true;
+}
+
+bool Window::needs_present() const {
+  // The canvas element keeps its pixels through scaling, full screen and a hidden tab (the page
+  // scales it by CSS): only the first frame must be sent whatever it holds.
+  return impl_->usable && !impl_->presented;
 }
 
 void Window::set_fullscreen(bool on) {
