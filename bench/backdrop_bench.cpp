@@ -126,7 +126,5 @@ BENCHMARK(BM_StorySelectScreen);
 }  // namespace vellicor
 
 int main(int argc, char** argv) {
-  return vellicor::bench::run_google_benchmarks(
-      argc, argv, [] { return vellicor::bench::cold_write_ms(); },
-      "one 1280 x 720 write from cold memory");
+  return vellicor::bench::run_google_drawing_benchmarks(argc, argv);
 }

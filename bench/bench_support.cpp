@@ -50,20 +50,73 @@ void evict(const Canvas& canvas) {
 #endif
 }
 
-}  // namespace
+// Writes every pixel of the canvas with non-temporal stores: no line is read in first, and the
+// written lines do not stay in the cache (the fence makes them reach memory before the clock
+// stops).
+void stream_fill(Canvas& canvas, std::uint32_t value) {
+  std::uint32_t* p = canvas.pixels();
+  std::uint32_t* const end = p + std::size_t(canvas.width()) * canvas.height();
+#if defined(VELLICOR_BENCH_CLFLUSH)
+  while (p < end && (reinterpret_cast<std::uintptr_t>(p) & 15) != 0) *p++ = value;
+  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+  for (; p + 16 <= end; p += 16) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p + 4), v);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p + 8), v);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p + 12), v);
+  }
+  while (p < end) *p++ = value;
+  _mm_sfence();
+#else
+  std::fill(p, end, value);
+#endif
+}
 
-double cold_write_ms(int samples) {
+template <typename Write>
+double cold_median_ms(int samples, Write write) {
   Canvas screen(WIDTH, HEIGHT);
   screen.fill(Rgb{1, 2, 3});  // pages mapped before timing
   std::vector<double> t;
   for (int i = 0; i < samples; ++i) {
     evict(screen);
     const auto start = std::chrono::steady_clock::now();
-    screen.fill(Rgb{8, 12, 26 + (i & 15)});
+    write(screen, i);
     t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count());
   }
   return median(t);
+}
+
+}  // namespace
+
+double streaming_write_ms(int samples) {
+  return cold_median_ms(samples, [](Canvas& screen, int i) {
+    stream_fill(screen, 0xff080c1au + std::uint32_t(i & 15));
+  });
+}
+
+Floors measure_floors(int samples) {
+  return {cold_write_ms(samples), streaming_write_ms(samples)};
+}
+
+Floors mean(const Floors& a, const Floors& b) {
+  return {(a.cold_ms + b.cold_ms) / 2, (a.streaming_ms + b.streaming_ms) / 2};
+}
+
+std::string floors_sentence(const Floors& f) {
+  const double mb = double(WIDTH) * HEIGHT * 4 / 1e6;
+  return format(
+      "Floors, timed in this process before and after its figures (the mean of the two): the "
+      "**ordinary cold write**, one %d x %d fill from cold memory with ordinary stores, **%s**; "
+      "the **streaming-store write**, the same %.2f MB with non-temporal stores (this "
+      "machine's write bandwidth, %.1f GB/s), **%s**.",
+      WIDTH, HEIGHT, ms(f.cold_ms).c_str(), mb, mb / f.streaming_ms, ms(f.streaming_ms).c_str());
+}
+
+double cold_write_ms(int samples) {
+  return cold_median_ms(samples, [](Canvas& screen, int i) {
+    screen.fill(Rgb{8, 12, 26 + (i & 15)});
+  });
 }
 
 double percentile(std::vector<double> samples, double q) {
@@ -158,13 +211,16 @@ class MarkdownReporter : public benchmark::BenchmarkReporter {
   }
   void Finalize() override {}
 
-  void print(const Denominator& d, bool measured) const {
-    std::printf("Denominator: %s, **%s**%s.\n\n", d.what.c_str(), ms(d.ms).c_str(),
-                measured ? " (this run)" : "");
+  // One column of ratios per denominator, headed `columns[i]`.
+  void print(const std::vector<double>& denominators,
+             const std::vector<std::string>& columns) const {
     const bool aggregated = std::any_of(runs_.begin(), runs_.end(), [](const Run& r) {
       return r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
     });
-    Table t({"benchmark", "what it measures", aggregated ? "median" : "time", "x denominator"});
+    std::vector<std::string> header{"benchmark", "what it measures",
+                                    aggregated ? "median" : "time"};
+    header.insert(header.end(), columns.begin(), columns.end());
+    Table t(header);
     for (const Run& r : runs_) {
       if (aggregated && !(r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")) {
         continue;
@@ -172,12 +228,17 @@ class MarkdownReporter : public benchmark::BenchmarkReporter {
       std::string name = r.run_name.function_name;
       if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
       if (r.error_occurred) {
-        t.row({"`" + name + "`", r.report_label, "failed: " + r.error_message, ""});
+        std::vector<std::string> cells{"`" + name + "`", r.report_label,
+                                       "failed: " + r.error_message};
+        cells.resize(header.size());
+        t.row(cells);
         continue;
       }
       const double value_ms =
           r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
-      t.row({"`" + name + "`", r.report_label, ms(value_ms), times(value_ms / d.ms)});
+      std::vector<std::string> cells{"`" + name + "`", r.report_label, ms(value_ms)};
+      for (double d : denominators) cells.push_back(times(value_ms / d));
+      t.row(cells);
     }
     t.print();
   }
@@ -203,9 +264,35 @@ int run_google_benchmarks(int argc, char** argv, double (*denominator_ms)(),
   const double after = denominator_ms();
   const Denominator d{denominator_what, (before + after) / 2};
   if (markdown) {
-    reporter.print(d, before != after);  // a constant (a frame) is not measured
+    // A constant (a frame) is not measured.
+    std::printf("Denominator: %s, **%s**%s.\n\n", d.what.c_str(), ms(d.ms).c_str(),
+                before != after ? " (this run)" : "");
+    reporter.print({d.ms}, {"x denominator"});
   } else {
     std::printf("denominator: %s, %.3f ms\n", d.what.c_str(), d.ms);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
+
+int run_google_drawing_benchmarks(int argc, char** argv) {
+  const bool markdown = take_flag(argc, argv, "--markdown");
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const Floors before = measure_floors();
+  MarkdownReporter reporter;
+  if (markdown) {
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  } else {
+    benchmark::RunSpecifiedBenchmarks();
+  }
+  const Floors f = mean(before, measure_floors());
+  if (markdown) {
+    std::printf("%s\n\n", floors_sentence(f).c_str());
+    reporter.print({f.cold_ms, f.streaming_ms}, {"x cold write", "x streaming write"});
+  } else {
+    std::printf("floors: cold write %.3f ms, streaming-store write %.3f ms\n", f.cold_ms,
+                f.streaming_ms);
   }
   benchmark::Shutdown();
   return 0;

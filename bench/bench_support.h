@@ -1,10 +1,16 @@
 // What every benchmark here shares: the floor every ratio divides by, percentiles, CPU clocks,
 // and the markdown tables that scripts/bench-all.sh writes into docs/performance.md.
 //
-// The floor is one 1280 x 720 write from cold memory: a canvas fill (the game's own widest
-// write) whose every cache line was first flushed from all cache levels, timed in the same
-// process as the figures divided by it. A cache-hot fill is three to five times faster and
-// flatters every ratio; a frame of the game starts with its screen mostly out of cache.
+// Drawing is divided by two floors, both timed in the same process as the figures divided by
+// them, from memory whose every cache line was first flushed from all cache levels:
+//  * the ordinary cold write: a canvas fill of 1280 x 720 (the game's own widest write) with
+//    ordinary stores, which read every line in before writing it; what a frame that touches
+//    the whole window pays at least, drawn the way the game draws.
+//  * the streaming-store write: the same 3.69 MB written with non-temporal stores, which skip
+//    the read: the machine's real write bandwidth, the floor under any way of writing a window.
+// A cache-hot fill is three to five times faster and flatters every ratio; a frame of the game
+// starts with its screen mostly out of cache. On a shared machine both floors move with the
+// memory traffic of other jobs, so a ratio to them holds better than a wall time.
 #pragma once
 
 #include <cstdio>
@@ -17,6 +23,20 @@ namespace bench {
 // Median milliseconds of `samples` cold 1280 x 720 writes (wall time; pin the process to one
 // core, as scripts/bench-all.sh does, for a steady figure).
 double cold_write_ms(int samples = 31);
+// Median milliseconds of `samples` streaming-store 1280 x 720 writes from cold memory (where
+// the processor has no such stores: ordinary ones, and the figure equals the cold write's).
+double streaming_write_ms(int samples = 31);
+
+// Both floors of one moment; a benchmark measures them before and after its figures and
+// divides by the mean of the two.
+struct Floors {
+  double cold_ms = 0.0;
+  double streaming_ms = 0.0;
+};
+Floors measure_floors(int samples = 31);
+Floors mean(const Floors& a, const Floors& b);
+// The sentence a drawing table is headed by: both floors named, with their figures.
+std::string floors_sentence(const Floors& f);
 
 // The q-quantile (0 <= q <= 1) of the samples, nearest rank; 0 for no samples.
 double percentile(std::vector<double> samples, double q);
@@ -72,6 +92,8 @@ struct Denominator {
 // Google Benchmark's own console output, then the denominator.
 int run_google_benchmarks(int argc, char** argv, double (*denominator_ms)(),
                           const std::string& denominator_what);
+// The same for drawing: each row divided by both floors (measure_floors before and after).
+int run_google_drawing_benchmarks(int argc, char** argv);
 
 }  // namespace bench
 }  // namespace vellicor

@@ -11,9 +11,8 @@
 //   --whole: every frame presented whole, as before the window sent only changed tiles (the
 //   canvas's writable pixels are asked for, which counts as changing all of them).
 // Prints one line of "name value" pairs, all per frame:
-//   frames, fps (the frames less one over the time from the first frame's input to the last's:
-//   n frames span n - 1 periods), window W x H, picture area, present_cpu_ms (this process's CPU in
-//   present(): every thread of it, so a renderer's worker threads count), present_wall_ms (median),
+//   frames, fps, window W x H, picture area, present_cpu_ms (this process's CPU in present():
+//   every thread of it, so a renderer's worker threads count), present_wall_ms (median),
 //   xserver_ms (the X server's CPU per frame, from /proc/PID/stat), process_ms (all of this
 //   process), work_ms (update + draw, median), changed (the mean share of the picture in the
 //   rectangles sent), whole_frames (frames sent whole).
@@ -131,19 +130,18 @@ int main(int argc, char** argv) {
     double changed_share = 0.0;  // summed over the measured frames
     int whole_frames = 0;
     double process_start = 0.0, x_start = 0.0;
-    // When the first and the last measured frames took their input: n frames span n - 1 periods.
-    Clock::time_point wall_start{}, last_start{};
+    // The rate is counted between presents: n measured frames span n - 1 periods from the
+    // first measured present to the last (counting n over them read 60.2 fps at a steady 60).
+    Clock::time_point first_shown{}, last_shown{};
     const int frames = WARM_UP + static_cast<int>(seconds * FPS);
     int measured = 0;
     for (int frame = 0; frame < frames; ++frame) {
       // The body of VellicorApp::run: the wait first, then the frame.
       clock.wait_for_latch(app.live_run() ? nullptr : &pump);
       const Clock::time_point start = Clock::now();
-      if (frame >= WARM_UP) last_start = start;
       if (frame == WARM_UP) {
         process_start = bench::process_cpu_ms();
         x_start = xserver > 0 ? process_ticks_ms(xserver) : 0.0;
-        wall_start = start;
       }
       std::vector<InputEvent> events = pump.fetch();
       if (play && frame > 0) {
@@ -172,14 +170,15 @@ int main(int argc, char** argv) {
       const Clock::time_point shown = Clock::now();
       clock.frame_presented();
       if (frame >= WARM_UP) {
-        ++measured;
+        if (measured++ == 0) first_shown = shown;
+        last_shown = shown;
         present_cpu += cpu_after - cpu_before;
         present_wall.push_back(ms(shown - drawn));
         work.push_back(ms(drawn - start));
       }
       if (!keep_running) break;
     }
-    const double periods_ms = ms(last_start - wall_start);
+    const double presents_ms = ms(last_shown - first_shown);
     const double process_ms = bench::process_cpu_ms() - process_start;
     const double x_ms = xserver > 0 ? process_ticks_ms(xserver) - x_start : -1.0;
     if (measured == 0) {
@@ -193,8 +192,8 @@ int main(int argc, char** argv) {
           "frames %d fps %.2f drawable %dx%d area %dx%d+%d+%d present_cpu_ms %.4f "
           "present_wall_ms %.4f xserver_ms %.4f process_ms %.4f work_ms %.4f changed %.3f "
           "whole_frames %d\n",
-          measured, measured > 1 ? (n - 1) / (periods_ms / 1000.0) : 0.0, drawable.w, drawable.h,
-          area.w, area.h, area.x, area.y, present_cpu / n, bench::median(present_wall),
+          measured, presents_ms > 0 ? (n - 1) / (presents_ms / 1000.0) : 0.0, drawable.w,
+          drawable.h, area.w, area.h, area.x, area.y, present_cpu / n, bench::median(present_wall),
           x_ms >= 0 ? x_ms / n : -1.0, process_ms / n, bench::median(work), changed_share / n,
           whole_frames);
     }

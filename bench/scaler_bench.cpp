@@ -13,11 +13,11 @@
 #include "app/story_session.h"
 #include "bench_support.h"
 #include "core/playfield.h"
-#include "input/live_input.h"
+#include "core/random.h"
 #include "draw/canvas.h"
 #include "draw/present_rects.h"
-#include "core/random.h"
 #include "draw/scaler.h"
+#include "input/live_input.h"
 #include "support/autoplay.h"
 #include "support/scripted_keyboard.h"
 
@@ -128,7 +128,5 @@ BENCHMARK(BM_ChangedRects);
 }  // namespace vellicor
 
 int main(int argc, char** argv) {
-  return vellicor::bench::run_google_benchmarks(
-      argc, argv, [] { return vellicor::bench::cold_write_ms(); },
-      "one 1280 x 720 write from cold memory");
+  return vellicor::bench::run_google_drawing_benchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Whole-game frame cost, headless and unpaced: update + draw per frame over an autoplayed story,
 // and a stress session with thousands of enemy bullets in flight. Every figure is also a ratio
-// to one 1280 x 720 write from cold memory timed in the same run (bench_support.h).
+// to both floors timed in the same run (bench_support.h: the ordinary cold write and the
+// streaming-store write), and the stress rows give the cost of one bullet.
 //
 //   build/bench/story_bench [seed] [--quick] [--markdown]
 //
@@ -23,10 +24,10 @@
 #include "app/profile_store.h"
 #include "app/story_session.h"
 #include "bench_support.h"
-#include "input/live_input.h"
-#include "draw/canvas.h"
-#include "platform/keyboard.h"
 #include "core/random.h"
+#include "draw/canvas.h"
+#include "input/live_input.h"
+#include "platform/keyboard.h"
 #include "support/autoplay.h"
 #include "support/names.h"
 #include "support/scripted_keyboard.h"
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
   Canvas screen(WIDTH, HEIGHT);
   ScriptedKeyboard keyboard;
   LiveInput input(keyboard);
-  const double cold_before = cold_write_ms();
+  const Floors floors_before = measure_floors();
 
   // Fresh profile: a save at every award past the best.
   std::string outcome;
@@ -154,7 +155,8 @@ int main(int argc, char** argv) {
     stress.push_back(
         {n, stress_median_ms(n, quick ? 40 : 200, screen, keyboard, input, rng, profile)});
   }
-  const double cold = (cold_before + cold_write_ms()) / 2;
+  const Floors floors = mean(floors_before, measure_floors());
+  const double cold = floors.cold_ms, stream = floors.streaming_ms;
   std::filesystem::remove_all(dir);
 
   const Densest dense = densest(frames);
@@ -164,7 +166,7 @@ int main(int argc, char** argv) {
 
   if (!markdown) {
     std::printf("story seed %llu: %s\n", static_cast<unsigned long long>(seed), outcome.c_str());
-    std::printf("cold 1280 x 720 write: %.3f ms\n", cold);
+    std::printf("cold 1280 x 720 write: %.3f ms, streaming-store write %.3f ms\n", cold, stream);
     for (const Densest* d : {&dense, &dense_held}) {
       std::printf("densest %zu frames%s: median %.3f ms = %.2f x, p99 %.3f ms = %.2f x\n",
                   d->frames.size(), d == &dense ? "" : " (best held, no saves)", median(d->ms),
@@ -177,17 +179,23 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The marginal cost of an enemy bullet, from the stress runs (the fixed part of a frame
+  // cancels out of the difference).
+  const double per_bullet_us = (stress[2].median_ms - stress[0].median_ms) * 1000.0 /
+                               (stress[2].bullets - stress[0].bullets);
   std::printf(
-      "Denominator: one 1280 x 720 write from cold memory, **%s** (this run). "
-      "Story seed %llu: %s.\n\n",
-      ms(cold).c_str(), static_cast<unsigned long long>(seed), outcome.c_str());
-  Table goals({"update + draw", "frames", "enemy bullets", "median", "x cold write", "p99",
-               "x cold write", "goal", "verdict"});
+      "%s Story seed %llu: %s. An enemy bullet costs **%.3f us** in update + draw (the stress "
+      "rows below: from %s to %s in flight).\n\n",
+      floors_sentence(floors).c_str(), static_cast<unsigned long long>(seed), outcome.c_str(),
+      per_bullet_us, thousands(stress[0].bullets).c_str(), thousands(stress[2].bullets).c_str());
+  Table goals({"update + draw", "frames", "enemy bullets", "median", "x cold write",
+               "x streaming write", "p99", "x cold write", "x streaming write", "goal", "verdict"});
   auto dense_row = [&](const char* what, const Densest& d) {
     const double med = median(d.ms), p99 = percentile(d.ms, 0.99);
     goals.row({what, format("%zu", d.frames.size()),
                format("%zu to %zu", d.frames.back().bullets, d.frames.front().bullets), ms(med),
-               times(med / cold), ms(p99), times(p99 / cold), "median <= 1.5 x, p99 <= 4 x",
+               times(med / cold), times(med / stream), ms(p99), times(p99 / cold),
+               times(p99 / stream), "median <= 1.5 x cold, p99 <= 4 x cold",
                verdict(med <= 1.5 * cold && p99 <= 4 * cold)});
   };
   dense_row(
@@ -195,12 +203,13 @@ int main(int argc, char** argv) {
       dense);
   dense_row("the same run with its best already above the score it reaches (no saves)", dense_held);
   goals.row({"every frame of the story, fresh profile", format("%zu", frames.size()), "",
-             ms(median(all_ms)), times(median(all_ms) / cold), ms(percentile(all_ms, 0.99)),
-             times(percentile(all_ms, 0.99) / cold), "", ""});
+             ms(median(all_ms)), times(median(all_ms) / cold), times(median(all_ms) / stream),
+             ms(percentile(all_ms, 0.99)), times(percentile(all_ms, 0.99) / cold),
+             times(percentile(all_ms, 0.99) / stream), "", ""});
   goals.print();
 
   Table waves({"wave (fresh profile)", "frames", "enemy bullets (most)", "median", "x cold write",
-               "p99", "x cold write"});
+               "x streaming write", "p99", "x cold write"});
   std::map<int, std::vector<FrameSample>> by_wave;
   for (const auto& f : frames) by_wave[f.wave].push_back(f);
   for (const auto& [wave, list] : by_wave) {
@@ -214,7 +223,7 @@ int main(int argc, char** argv) {
                              : wave > wave_count ? "after the last wave (victory, synced save)"
                                                  : format("%d", wave);
     waves.row({name, format("%zu", list.size()), format("%zu", most), ms(median(t)),
-               times(median(t) / cold), ms(percentile(t, 0.99)),
+               times(median(t) / cold), times(median(t) / stream), ms(percentile(t, 0.99)),
                times(percentile(t, 0.99) / cold)});
   }
   waves.print();
@@ -223,18 +232,18 @@ int main(int argc, char** argv) {
   // 1,000 from 1,000 to 5,000 (the fixed part of the frame cancels out of both).
   const double low = (stress[1].median_ms - stress[0].median_ms) / 4.0;
   const double high = (stress[2].median_ms - stress[1].median_ms) / 15.0;
-  Table load({"enemy bullets in flight", "update + draw (median)", "per 1,000", "x cold write",
-              "goal", "verdict"});
+  Table load({"enemy bullets in flight", "update + draw (median)", "per bullet", "x cold write",
+              "x streaming write", "goal", "verdict"});
   for (const StressResult& r : stress) {
     const double goal = r.bullets == 5000 ? 6.0 : r.bullets == 20000 ? 24.0 : 0.0;
-    load.row({thousands(r.bullets), ms(r.median_ms), ms(r.median_ms / (r.bullets / 1000.0)),
-              times(r.median_ms / cold), goal > 0 ? "<= " + ms(goal) : "",
+    load.row({thousands(r.bullets), ms(r.median_ms),
+              format("%.3f us", r.median_ms * 1000.0 / r.bullets), times(r.median_ms / cold),
+              times(r.median_ms / stream), goal > 0 ? "<= " + ms(goal) : "",
               goal > 0 ? verdict(r.median_ms <= goal) : ""});
   }
   load.row({"growth", "",
-            format("%s per 1,000 from 1,000 to 5,000; %s from 5,000 to 20,000", ms(low).c_str(),
-                   ms(high).c_str()),
-            "", "linear (within 25 %)", verdict(high <= 1.25 * low && high >= 0.75 * low)});
+            format("%.3f us a bullet from 1,000 to 5,000; %.3f us from 5,000 to 20,000", low, high),
+            "", "", "linear (within 25 %)", verdict(high <= 1.25 * low && high >= 0.75 * low)});
   load.print();
   return 0;
 }
