@@ -3,10 +3,10 @@
 // the 2 % of frames with the most enemy bullets. Built natively here and for the browser and
 // node by the web build (tests/web), so the three can be set side by side (scripts/bench.d/
 // 95-web.sh). One line on stdout:
-//   densest: FRAMES frames, BULLETS+ bullets, median MS ms, p99 MS ms; all N frames: median MS
-//   ms, total MS ms
+//   densest: FRAMES frames, BULLETS+ bullets, median MS ms, mean MS ms, p99 MS ms; all N
+//   frames: median MS ms, total MS ms
 // (a browser's clock has 0.1 ms steps where the page is not cross-origin isolated: there the
-// total says more than a single frame's median)
+// densest frames' mean and the total say more than a single frame's median)
 //   story_frames [seed]
 #include <algorithm>
 #include <chrono>
@@ -73,11 +73,16 @@ int main(int argc, char** argv) {
                    [](const Sample& a, const Sample& b) { return a.bullets > b.bullets; });
   samples.resize(std::max<std::size_t>(1, samples.size() / 50));
   std::vector<double> dense;
-  for (const Sample& s : samples) dense.push_back(s.ms);
+  double dense_total = 0.0;
+  for (const Sample& s : samples) {
+    dense.push_back(s.ms);
+    dense_total += s.ms;
+  }
   std::printf(
-      "densest: %zu frames, %zu+ bullets, median %.3f ms, p99 %.3f ms; all %zu frames: "
-      "median %.3f ms, total %.1f ms\n",
-      dense.size(), samples.back().bullets, percentile(dense, 0.5), percentile(dense, 0.99),
-      all.size(), percentile(all, 0.5), total);
+      "densest: %zu frames, %zu+ bullets, median %.3f ms, mean %.3f ms, p99 %.3f ms; all %zu "
+      "frames: median %.3f ms, total %.1f ms\n",
+      dense.size(), samples.back().bullets, percentile(dense, 0.5),
+      dense_total / static_cast<double>(dense.size()), percentile(dense, 0.99), all.size(),
+      percentile(all, 0.5), total);
   return 0;
 }

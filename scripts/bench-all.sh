@@ -3,8 +3,15 @@
 # docs/performance.md between each section's markers, stamped with the date, the commit, the
 # core and the machine's load. Text outside the markers is never touched.
 #
-# Usage: scripts/bench-all.sh [--quick] [--only NAME[,NAME...]] [--stdout] [--list]
-#   --quick   shorter runs (about two minutes in all; a full run takes about ten)
+# Each section runs twice in a row. The page shows the first run's tables, and under them how
+# far the second run's timed figures moved from the first's: within 15 % the section is said to
+# agree, beyond it the page says which figures disagree. The load of the machine is stamped per
+# run: the load average, and the CPUs other processes kept busy while the section ran (from
+# /proc/stat, less the section's own CPU time).
+#
+# Usage: scripts/bench-all.sh [--quick] [--once] [--only NAME[,NAME...]] [--stdout] [--list]
+#   --quick   shorter runs (about five minutes in all; a full run takes about twenty-five)
+#   --once    each section run once, with no second run to compare (for trying a section)
 #   --only    runs only the named sections; the others keep their tables
 #   --stdout  prints the sections instead of writing the page
 #   --list    prints the section names and stops
@@ -34,12 +41,14 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 QUICK=0
+ONCE=0
 ONLY=""
 TO_STDOUT=0
 LIST=0
 while (($#)); do
   case $1 in
     --quick) QUICK=1 ;;
+    --once) ONCE=1 ;;
     --only)
       ONLY=${2:-}
       shift
@@ -170,32 +179,135 @@ fi
 mode=$([[ $QUICK == 1 ]] && echo "quick run" || echo "full run")
 load() { cut -d' ' -f1 /proc/loadavg; }
 
-# --- run -----------------------------------------------------------------------------------
-declare -A RESULT
-failures=0
-for name in "${selected[@]}"; do
-  out="$E2E_TMP/section-$name.md"
-  echo "bench-all: $name" >&2
+# The CPU time, in clock ticks, of all the machine's CPUs busy so far (every state but idle
+# and iowait), and of this script's reaped children (where a finished section's time lands).
+machine_busy_ticks() { awk '/^cpu / { print $2 + $3 + $4 + $7 + $8 + $9; exit }' /proc/stat; }
+# (Read in the shell that waited for the section: run_section's own, $BASHPID.)
+own_ticks() { awk '{ print $16 + $17 }' "/proc/$BASHPID/stat"; }
+
+# run_section NAME PASS: runs the section once into $E2E_TMP/section-NAME.PASS.md; prints
+# "STATUS SECONDS LOAD_BEFORE LOAD_AFTER OTHERS_BUSY_CPUS".
+run_section() {
+  local name=$1 pass=$2 out="$E2E_TMP/section-$1.$2.md"
+  local load_before busy0 own0 start status seconds wall_ticks
   load_before=$(load)
-  start=$(date +%s)
+  busy0=$(machine_busy_ticks) own0=$(own_ticks) start=$(date +%s%N)
   (
     if [[ -n "$CPU" ]]; then taskset -pc "$CPU" "$BASHPID" >/dev/null; fi
     "${SECTION_FUNCTION[$name]}"
   ) >"$out" 2>"$out.err"
   status=$?
-  sed "s/^/[$name] /" "$out.err" >>"$LOG"
-  seconds=$(($(date +%s) - start))
+  sed "s/^/[$name, run $pass] /" "$out.err" >>"$LOG"
+  awk -v status="$status" -v ns=$(($(date +%s%N) - start)) -v lb="$load_before" -v la="$(load)" \
+    -v busy=$(($(machine_busy_ticks) - busy0)) -v own=$(($(own_ticks) - own0)) -v hz="$BENCH_HZ" '
+    BEGIN {
+      s = ns / 1e9; others = (busy - own) / hz / s
+      printf "%d %d %s %s %.1f\n", status, s + 0.5, lb, la, others < 0 ? 0 : others }'
+}
+
+# agreement FIRST SECOND: the line that says how far the second run's timed figures (every
+# table cell's first "N ms" or "N us", and the bold figures of the text; percentiles, maxima and
+# worst cases left out, their spread is what they show) moved from the first run's.
+agreement() {
+  awk -v limit=15 '
+    function figures(file, run,    line, cells, n, j, t, row, header, k, m, v, label, bold) {
+      t = 0; row = -1; bold = 0
+      while ((getline line < file) > 0) {
+        if (line !~ /^\|/) {
+          row = -1
+          # A bold figure is named by the bold words before it, else by the four words before it.
+          named = ""
+          while (match(line, /\*\*[^*]+\*\*/)) {
+            v = substr(line, RSTART + 2, RLENGTH - 4)
+            before = substr(line, 1, RSTART - 1)
+            line = substr(line, RSTART + RLENGTH)
+            if (v !~ /^[0-9]+(\.[0-9]+)? (ms|us)$/) { named = v; continue }
+            label = named
+            if (label == "") {
+              gsub(/[^A-Za-z0-9 ]/, " ", before)
+              m = split(before, words, " "); label = ""
+              for (j = (m > 4 ? m - 3 : 1); j <= m; j++) label = label (label == "" ? "" : " ") words[j]
+            }
+            keep(run, "text " (++bold), label, v)
+            named = ""
+          }
+          continue
+        }
+        n = split(line, cells, "|")
+        if (row < 0) { t++; row = 0; for (j = 2; j < n; j++) header[j] = cells[j]; continue }
+        if (line ~ /^\|(-+\|)+$/) continue
+        row++
+        for (j = 3; j < n; j++) {
+          if (header[j] ~ /p9[0-9]|max|worst|goal|verdict/) continue
+          if (!match(cells[j], /[0-9]+(\.[0-9]+)? (ms|us)/)) continue
+          if (substr(cells[j], 1, RSTART - 1) ~ /p9[0-9]|max/) continue
+          v = substr(cells[j], RSTART, RLENGTH)
+          label = cells[2]; gsub(/^ +| +$/, "", label); h = header[j]; gsub(/^ +| +$/, "", h)
+          keep(run, t " " row " " j, label ", " h, v)
+        }
+      }
+      close(file)
+    }
+    function keep(run, key, label, v,    x) {
+      x = v + 0; if (v ~ /us/) x /= 1000
+      value[run, key] = x; shown[run, key] = v
+      if (run == 1) { order[++count] = key; name[key] = label }
+    }
+    BEGIN {
+      figures(ARGV[1], 1); figures(ARGV[2], 2); worst = -1
+      for (i = 1; i <= count; i++) {
+        k = order[i]
+        if (!((2, k) in value) || value[1, k] <= 0) continue
+        compared++
+        d = 100 * (value[2, k] - value[1, k]) / value[1, k]; a = d < 0 ? -d : d
+        if (a > worst) { worst = a; worst_key = k }
+        if (a > limit) {
+          off++
+          if (off <= 5) list = list sprintf("%s%s: %s then %s (%+.0f %%)", (off > 1 ? "; " : ""),
+                                            name[k], shown[1, k], shown[2, k], d)
+        }
+      }
+      if (!compared) { print "Run twice in a row: no timed figures to compare."; exit }
+      if (!off) {
+        printf "Run twice in a row: the second run agrees with the first within %d %% on all %d timed figures (largest difference %.0f %%, %s).\n", limit, compared, worst, name[worst_key]
+      } else {
+        printf "Run twice in a row: **the two runs disagree by more than %d %%** on %d of %d timed figures: %s%s.\n", limit, off, compared, list, (off > 5 ? sprintf("; and %d more", off - 5) : "")
+      }
+    }' "$1" "$2"
+}
+
+declare -A RESULT
+failures=0
+for name in "${selected[@]}"; do
+  out="$E2E_TMP/section-$name.md"
+  passes=$( ((ONCE)) && echo 1 || echo 2)
+  stamps=() status=0 seconds=0 failed_pass=0
+  for ((pass = 1; pass <= passes; pass++)); do
+    echo "bench-all: $name$( ((passes > 1)) && echo " (run $pass of 2)")" >&2
+    read -r st secs lb la others <<<"$(run_section "$name" "$pass")"
+    seconds=$((seconds + secs))
+    stamps+=("load average $lb before and $la after, other processes keeping $others of $(nproc) CPUs busy, ${secs} s")
+    if ((st != 0)); then
+      status=$st failed_pass=$pass
+      break
+    fi
+  done
+  if ((passes == 1 || failed_pass)); then
+    load_words="${stamps[*]}"
+  else
+    load_words="first run: ${stamps[0]}; second run: ${stamps[1]}"
+  fi
   stamp="_Written by \`scripts/bench-all.sh\` ($mode) on $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit, \
-${CPU:+pinned to CPU $CPU, }load average $load_before before and $(load) after on $(nproc) CPUs, ${seconds} s._"
+${CPU:+pinned to CPU $CPU, }$load_words._"
   if ((status != 0)); then
     failures=$((failures + 1))
     {
       echo "$stamp"
       echo
-      echo "**This section failed** (exit status $status); its last log lines:"
+      echo "**This section failed** (exit status $status, run $failed_pass); its last log lines:"
       echo
       echo '```'
-      grep "^\[$name\] " "$LOG" | tail -n 12
+      grep "^\[$name, run $failed_pass\] " "$LOG" | tail -n 12
       echo '```'
     } >"$out.new"
     echo "bench-all: $name FAILED (status $status)" >&2
@@ -203,7 +315,11 @@ ${CPU:+pinned to CPU $CPU, }load average $load_before before and $(load) after o
     {
       echo "$stamp"
       echo
-      cat "$out"
+      cat "$E2E_TMP/section-$name.1.md"
+      if ((passes == 2)); then
+        echo
+        agreement "$E2E_TMP/section-$name.1.md" "$E2E_TMP/section-$name.2.md"
+      fi
     } >"$out.new"
   fi
   # No trailing blank lines inside the markers.
