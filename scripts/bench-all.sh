@@ -315,7 +315,8 @@ ${CPU:+pinned to CPU $CPU, }$load_words._"
     {
       echo "$stamp"
       echo
-      cat "$E2E_TMP/section-$name.1.md"
+      # The section's own trailing blank lines go, so one blank line comes before the agreement.
+      sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' "$E2E_TMP/section-$name.1.md"
       if ((passes == 2)); then
         echo
         agreement "$E2E_TMP/section-$name.1.md" "$E2E_TMP/section-$name.2.md"
