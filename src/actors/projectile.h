@@ -42,5 +42,11 @@ struct Projectile {
   void reflect_toward(double tx, double ty, int extra_damage = REFLECT_EXTRA_DAMAGE);
   // Pulsing glow, body and white core. `frame` is the session frame (0 throughout a session).
   void draw(Canvas& surface, int frame, Shake shake) const;
+  // Every pixel draw() writes is within this many pixels of (x + shake.x, y + shake.y) along
+  // each axis: the glow's radius and the pixel its centre may lie off, with one to spare.
+  int draw_reach() const {
+    const int glow = static_cast<int>(radius * 2.1);
+    return (glow > 1 ? glow : 1) + 2;  // the white core is drawn even on a radius below 1
+  }
 };
 }  // namespace vellicor

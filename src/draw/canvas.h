@@ -130,6 +130,13 @@ class Canvas {
   // Source-over of a constant-colour disc: the same result as drawing the disc on a fully
   // transparent layer (large enough to hold it) and blending that layer.
   void blend_circle(int cx, int cy, int radius, Rgba c);
+  // blend_circle under a body: for a glow whose body, the disc (hole_x, hole_y, hole_radius) by
+  // the disc rule, the caller fills right after. The blend may leave the body's pixels as they
+  // were (it skips the work there that the fill would throw away), so they are unspecified
+  // until that fill; every other pixel, and the write tracking, are blend_circle's: the body's
+  // tiles are marked too. Glow-then-body ends with the same pixels and marks either way.
+  void blend_circle_around(int cx, int cy, int radius, Rgba c, int hole_x, int hole_y,
+                           int hole_radius);
   // Source-over of a coverage mask tinted with one colour: mask pixel (i, j) is the source
   // (color, alpha[j * stride + i]) at (x + i, y + j). The same as blending a layer holding those
   // pixels. Used for text, whose anti-aliased rendering is exactly such a mask.
@@ -181,6 +188,19 @@ class Canvas {
   const std::uint8_t* change_marks() const { return tracking_ ? changes_.data() : nullptr; }
   void clear_changes();
 
+  // --- drawing in bands ----------------------------------------------------------------------
+  // Several threads may draw one picture at once, each through a band: a canvas that draws into
+  // whole's pixels on the tile rows first_row .. end_row - 1 only (its clip, within whole's),
+  // with whole's write tracking for those rows (the damage being recorded, its underlays, the
+  // change marks) as they stand. Bands of one canvas on different tile rows write different
+  // pixels and marks, so they need no locks, provided whole itself is left alone until
+  // end_band has taken every band back. A band draws through its operations only (not
+  // pixels(), not set_clip) and allocates nothing once its grids have grown to whole's.
+  void begin_band(Canvas& whole, int first_row, int end_row);
+  // Takes back what `band` drew since begin_band: the marks of its tile rows, and the revision
+  // moves when it wrote. The band no longer draws anywhere.
+  void end_band(Canvas& band);
+
  private:
   std::size_t pixel_count() const {
     return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
@@ -200,8 +220,13 @@ class Canvas {
   void first_touch(int tx, int ty);
   void fill_span(int y, int x0, int x1, std::uint32_t packed);
   void blend_span(int y, int x0, int x1, const kernels::Source& src);
-  // A disc clipped, its tiles marked, its rows written (`packed` unchanged) or blended.
-  void paint_disc(int cx, int cy, int radius, std::uint32_t packed, bool blend);
+  // A disc clipped, its tiles marked, its rows written (`packed` unchanged) or blended, except
+  // on the hole's pixels (none when the hole is null or its radius below 1).
+  struct DiscHole {
+    int cx, cy, radius;
+  };
+  void paint_disc(int cx, int cy, int radius, std::uint32_t packed, bool blend,
+                  const DiscHole* hole);
   template <class SpanFn>
   void ring_spans(int cx, int cy, int radius, int thickness, SpanFn&& span) const;
   template <class SpanFn>

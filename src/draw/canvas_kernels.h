@@ -4,6 +4,7 @@
 // blended from a layer agree to the bit whichever path each pixel takes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,12 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define VELLICOR_CANVAS_X86 1
+#endif
+// SSE2: every x86-64 processor, and the browser build, whose compiler turns these intrinsics
+// into WebAssembly SIMD (-msimd128 -msse2).
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define VELLICOR_CANVAS_SSE2 1
 #endif
 
 namespace vellicor {
@@ -69,6 +76,17 @@ inline std::uint32_t blend_pixel(std::uint32_t d, std::uint32_t s) {
   return Source(s).blend(d);
 }
 
+#if defined(VELLICOR_CANVAS_SSE2)
+// Four pixels over an opaque destination: the 128-bit half of blend8_const_avx2.
+inline __m128i blend4_const_128(__m128i d, __m128i bias, __m128i ia) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i m257 = _mm_set1_epi16(257);
+  const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ia), bias);
+  const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), ia), bias);
+  return _mm_packus_epi16(_mm_mulhi_epu16(lo, m257), _mm_mulhi_epu16(hi, m257));
+}
+#endif
+
 #if defined(VELLICOR_CANVAS_X86)
 // Eight pixels per step with AVX2 where the processor has it, checked once at run time.
 // In the vector paths the division by 255 is mulhi(t, 257), equal to (t + (t >> 8)) >> 8 for
@@ -84,12 +102,19 @@ __attribute__((target("avx2"))) inline void fill_avx2(std::uint32_t* p, std::siz
     _mm256_storeu_si256(q + 2, w);
     _mm256_storeu_si256(q + 3, w);
   }
+  const bool long_run = n >= 8;
   for (; n >= 8; n -= 8, p += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w);
   if (n == 0) return;
-  // The last 1..7 pixels in one masked store (short spans such as bullet rows end here).
-  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  _mm256_maskstore_epi32(reinterpret_cast<int*>(p),
-                         _mm256_cmpgt_epi32(_mm256_set1_epi32(int(n)), lane), w);
+  // The last 1..7 pixels (short spans such as bullet rows end here) by stores that overlap the
+  // pixels before them, which take the same value: a masked store costs several times more.
+  if (long_run) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), w);
+  } else if (n >= 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(w));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), _mm256_castsi256_si128(w));
+  } else {
+    for (; n > 0; --n) *p++ = v;
+  }
 }
 
 __attribute__((target("avx2"))) inline __m256i blend8_const_avx2(__m256i d, __m256i bias,
@@ -101,22 +126,30 @@ __attribute__((target("avx2"))) inline __m256i blend8_const_avx2(__m256i d, __m2
   return _mm256_packus_epi16(_mm256_mulhi_epu16(lo, m257), _mm256_mulhi_epu16(hi, m257));
 }
 
-// 1..8 pixels from p with masked loads and stores: nothing past them is read or written
-// (masked-off lanes never fault). Groups whose destination is not wholly opaque go scalar.
+// 1..7 pixels from p: four at a time at both ends (overlapping, each worked out from the pixels
+// as they were) over an opaque destination, else one by one. No masked store: on some
+// processors one costs more than the blend.
 __attribute__((target("avx2"))) inline void blend_part_avx2(std::uint32_t* p, int k,
                                                             const Source& s, __m256i bias,
                                                             __m256i ia) {
-  const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
-  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(k), lane);
-  auto* q = reinterpret_cast<int*>(p);
-  const __m256i d = _mm256_maskload_epi32(q, mask);
-  const __m256i a = _mm256_or_si256(_mm256_and_si256(d, amask), _mm256_andnot_si256(mask, amask));
-  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, amask)) != -1) {
-    for (int i = 0; i < k; ++i) p[i] = s.blend(p[i]);
-    return;
+  if (k >= 4) {
+    const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
+    auto* first = reinterpret_cast<__m128i*>(p);
+    auto* last = reinterpret_cast<__m128i*>(p + k - 4);
+    const __m128i d0 = _mm_loadu_si128(first);
+    const __m128i d1 = _mm_loadu_si128(last);
+    const __m128i a = _mm_and_si128(_mm_and_si128(d0, d1), amask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, amask)) == 0xFFFF) {
+      const __m128i b4 = _mm256_castsi256_si128(bias);
+      const __m128i i4 = _mm256_castsi256_si128(ia);
+      const __m128i r0 = blend4_const_128(d0, b4, i4);
+      const __m128i r1 = blend4_const_128(d1, b4, i4);
+      _mm_storeu_si128(first, r0);
+      _mm_storeu_si128(last, r1);
+      return;
+    }
   }
-  _mm256_maskstore_epi32(q, mask, blend8_const_avx2(d, bias, ia));
+  for (int i = 0; i < k; ++i) p[i] = s.blend(p[i]);
 }
 
 __attribute__((target("avx2"))) inline bool opaque8_avx2(__m256i d) {
@@ -145,8 +178,11 @@ __attribute__((target("avx2"))) inline void blend_group_avx2(std::uint32_t* p, c
 // worked out from the pixels as they were before the run (the end groups are stored last), so
 // the pixels where groups overlap get the same value from each. Shorter runs, and runs whose
 // ends are not opaque, take unaligned groups, a masked tail and the scalar path where needed.
+// The pixels skip_from .. skip_to - 1 may be left unblended (a glow's body, written next): the
+// aligned groups wholly among them are skipped.
 __attribute__((target("avx2"))) inline void blend_const_avx2(std::uint32_t* p, int n,
-                                                             const Source& s) {
+                                                             const Source& s, int skip_from = 0,
+                                                             int skip_to = 0) {
   const __m256i ia = _mm256_set1_epi16(short(s.ia));
   const __m256i bias = _mm256_set1_epi64x(static_cast<long long>(s.bias4));
   if (n >= 8) {
@@ -158,7 +194,9 @@ __attribute__((target("avx2"))) inline void blend_const_avx2(std::uint32_t* p, i
       const __m256i r0 = blend8_const_avx2(d0, bias, ia);
       const __m256i r1 = blend8_const_avx2(d1, bias, ia);
       const int a = int((0u - (reinterpret_cast<std::uintptr_t>(p) >> 2)) & 7u);
-      for (int i = a; i + 8 <= n; i += 8) blend_group_avx2<true>(p + i, s, bias, ia);
+      for (int i = a; i + 8 <= n; i += 8) {
+        if (i < skip_from || i + 8 > skip_to) blend_group_avx2<true>(p + i, s, bias, ia);
+      }
       _mm256_storeu_si256(first, r0);
       _mm256_storeu_si256(last, r1);
       return;
@@ -249,16 +287,91 @@ __attribute__((target("avx2"))) inline void blend_mask_row_avx2(std::uint32_t* d
   }
 }
 
-inline bool has_avx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
+#endif
+
+#if defined(VELLICOR_CANVAS_SSE2)
+// Four pixels per step: the same arithmetic as the AVX2 path on half the width, and no masked
+// loads or stores (the tail of a run is scalar).
+
+inline void fill_sse2(std::uint32_t* p, std::size_t n, std::uint32_t v) {
+  const __m128i w = _mm_set1_epi32(int(v));
+  for (; n >= 4; n -= 4, p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), w);
+  for (; n > 0; --n) *p++ = v;
+}
+
+// Groups of four over an opaque destination at once, any other group and the tail one by one.
+// The groups wholly among skip_from .. skip_to - 1 are left as they are (as blend_const_avx2).
+inline void blend_const_sse2(std::uint32_t* p, int n, const Source& s, int skip_from = 0,
+                             int skip_to = 0) {
+  const __m128i ia = _mm_set1_epi16(short(s.ia));
+  const __m128i bias = _mm_set1_epi64x(static_cast<long long>(s.bias4));
+  const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    if (i >= skip_from && i + 4 <= skip_to) continue;
+    auto* q = reinterpret_cast<__m128i*>(p + i);
+    const __m128i d = _mm_loadu_si128(q);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, amask), amask)) != 0xFFFF) {
+      for (int k = i; k < i + 4; ++k) p[k] = s.blend(p[k]);
+      continue;
+    }
+    _mm_storeu_si128(q, blend4_const_128(d, bias, ia));
+  }
+  for (; i < n; ++i) p[i] = s.blend(p[i]);
 }
 #endif
+
+// Which kernels run: the widest the processor has, found once. Tests force a narrower one to
+// hold every path to the same pixels (set_path); drawing only reads it.
+enum class Path { scalar, sse2, avx2 };
+
+inline Path widest_path() {
+#if defined(VELLICOR_CANVAS_X86)
+  if (__builtin_cpu_supports("avx2")) return Path::avx2;
+#endif
+#if defined(VELLICOR_CANVAS_SSE2)
+  return Path::sse2;
+#else
+  return Path::scalar;
+#endif
+}
+
+inline Path& path_setting() {
+  static Path path = widest_path();
+  return path;
+}
+
+inline Path path() {
+  return path_setting();
+}
+
+// Not while anything draws. A path this build or processor lacks falls back to the next.
+inline void set_path(Path p) {
+  path_setting() = std::min(p, widest_path());
+}
+
+inline bool has_avx2() {
+  return path() == Path::avx2;
+}
+
+inline bool has_sse2() {
+#if defined(VELLICOR_CANVAS_SSE2)
+  return path() >= Path::sse2;
+#else
+  return false;
+#endif
+}
 
 inline void fill(std::uint32_t* p, std::size_t n, std::uint32_t v) {
 #if defined(VELLICOR_CANVAS_X86)
   if (has_avx2()) {
     fill_avx2(p, n, v);
+    return;
+  }
+#endif
+#if defined(VELLICOR_CANVAS_SSE2)
+  if (has_sse2()) {
+    fill_sse2(p, n, v);
     return;
   }
 #endif
@@ -275,6 +388,12 @@ inline void blend_const(std::uint32_t* p, int n, const Source& s) {
 #if defined(VELLICOR_CANVAS_X86)
   if (has_avx2()) {
     blend_const_avx2(p, n, s);
+    return;
+  }
+#endif
+#if defined(VELLICOR_CANVAS_SSE2)
+  if (has_sse2()) {
+    blend_const_sse2(p, n, s);
     return;
   }
 #endif

@@ -224,50 +224,104 @@ void Canvas::ring_spans(int cx, int cy, int radius, int thickness, SpanFn&& span
 
 namespace {
 
-// The rows y0..y1 of the disc about (cx, cy), each clipped to the columns xl..xr, as a pointer
-// to its first pixel and a length.
+// The rows y0..y1 of the disc about (cx, cy), each clipped to the columns xl..xr, with the
+// hole (the disc `hole` about (hx, hy)) when there is one: per row, the pixels a piece of it
+// covers, which may be left unblended.
 struct DiscPaint {
   std::uint32_t* data;
   i64 stride;
   i64 cx, cy, y0, y1, xl, xr;
   const DiscRows& rows;
+  const DiscRows* hole;
+  i64 hx, hy;
 
-  template <class Row>
-  void each_row(Row&& row) const {
-    for (i64 y = y0; y <= y1; ++y) {
-      const i64 s = rows.half_width(y - cy);
-      const i64 x0 = std::max(xl, cx - s);
-      const i64 x1 = std::min(xr, cx + s);
-      if (x0 <= x1) row(data + y * stride + x0, int(x1 - x0 + 1));
+  struct Row {
+    std::uint32_t* at;  // null: the row misses the clip
+    int n;
+    int skip_from, skip_to;  // relative to `at`; empty when skip_to <= skip_from
+  };
+
+  Row row(i64 y) const {
+    const i64 s = rows.half_width(y - cy);
+    const i64 x0 = std::max(xl, cx - s);
+    const i64 x1 = std::min(xr, cx + s);
+    if (x0 > x1) return {nullptr, 0, 0, 0};
+    Row out{data + y * stride + x0, int(x1 - x0 + 1), 0, 0};
+    const i64 hs = hole != nullptr ? hole->half_width(y - hy) : -1;
+    if (hs >= 0) {
+      out.skip_from = int(std::clamp<i64>(hx - hs - x0, 0, out.n));
+      out.skip_to = int(std::clamp<i64>(hx + hs + 1 - x0, 0, out.n));
     }
+    return out;
+  }
+
+  // The start of row y's span, for a prefetch (any row within the disc).
+  const std::uint32_t* row_start(i64 y) const {
+    return data + y * stride + std::max(xl, cx - rows.half_width(y - cy));
   }
 };
 
-#if defined(VELLICOR_CANVAS_X86)
+// How many rows ahead the disc painters ask for the next row's memory: a glow's rows each start
+// on a cache line no other row shares, and waiting for it was most of a bullet's time.
+constexpr i64 PREFETCH_ROWS = 4;
+
 // The whole disc in one call with the row kernels inlined: bullets draw three discs each, and a
 // call and a processor check per row would cost as much as the pixels of a short row. `blend`
-// null writes `v` unchanged.
+// null writes `v` unchanged. One loop per path, each compiled for its own instruction set.
+#if defined(VELLICOR_CANVAS_X86)
 __attribute__((target("avx2"))) void paint_disc_avx2(const DiscPaint& d,
                                                      const kernels::Source* blend,
                                                      std::uint32_t v) {
   for (i64 y = d.y0; y <= d.y1; ++y) {
-    const i64 s = d.rows.half_width(y - d.cy);
-    const i64 x0 = std::max(d.xl, d.cx - s);
-    const i64 x1 = std::min(d.xr, d.cx + s);
-    if (x0 > x1) continue;
-    std::uint32_t* p = d.data + y * d.stride + x0;
+    if (y + PREFETCH_ROWS <= d.y1) {
+      const char* ahead = reinterpret_cast<const char*>(d.row_start(y + PREFETCH_ROWS));
+      _mm_prefetch(ahead, _MM_HINT_T0);
+      _mm_prefetch(ahead + 64, _MM_HINT_T0);
+      _mm_prefetch(ahead + 128, _MM_HINT_T0);
+    }
+    const DiscPaint::Row r = d.row(y);
+    if (r.at == nullptr) continue;
     if (blend != nullptr) {
-      kernels::blend_const_avx2(p, int(x1 - x0 + 1), *blend);
+      kernels::blend_const_avx2(r.at, r.n, *blend, r.skip_from, r.skip_to);
     } else {
-      kernels::fill_avx2(p, std::size_t(x1 - x0 + 1), v);
+      kernels::fill_avx2(r.at, std::size_t(r.n), v);
     }
   }
 }
 #endif
 
+#if defined(VELLICOR_CANVAS_SSE2)
+void paint_disc_sse2(const DiscPaint& d, const kernels::Source* blend, std::uint32_t v) {
+  for (i64 y = d.y0; y <= d.y1; ++y) {
+    const DiscPaint::Row r = d.row(y);
+    if (r.at == nullptr) continue;
+    if (blend != nullptr) {
+      kernels::blend_const_sse2(r.at, r.n, *blend, r.skip_from, r.skip_to);
+    } else {
+      kernels::fill_sse2(r.at, std::size_t(r.n), v);
+    }
+  }
+}
+#endif
+
+void paint_disc_scalar(const DiscPaint& d, const kernels::Source* blend, std::uint32_t v) {
+  for (i64 y = d.y0; y <= d.y1; ++y) {
+    const DiscPaint::Row r = d.row(y);
+    if (r.at == nullptr) continue;
+    std::uint32_t* p = r.at;
+    if (blend != nullptr) {
+      for (int i = 0; i < r.skip_from; ++i) p[i] = blend->blend(p[i]);
+      for (int i = std::max(r.skip_from, r.skip_to); i < r.n; ++i) p[i] = blend->blend(p[i]);
+    } else {
+      for (int i = 0; i < r.n; ++i) p[i] = v;
+    }
+  }
+}
+
 }  // namespace
 
-void Canvas::paint_disc(int cx, int cy, int radius, std::uint32_t packed, bool blend) {
+void Canvas::paint_disc(int cx, int cy, int radius, std::uint32_t packed, bool blend,
+                        const DiscHole* hole) {
   const kernels::Source src(packed);
   if (blend && src.sa == 0) return;
   const kernels::Source* blending = blend && src.sa != 255 ? &src : nullptr;
@@ -280,7 +334,7 @@ void Canvas::paint_disc(int cx, int cy, int radius, std::uint32_t packed, bool b
   ++revision_;
   if (recording_ || tracking_) {
     // Per band of tile rows, the band's widest row: every tile the disc writes, marked (and
-    // underlaid) before any pixel is written.
+    // underlaid) before any pixel is written. The hole is marked too: its owner writes it next.
     for (i64 band = y0; band <= y1;) {
       const i64 band_end = std::min<i64>(y1, band - band % DAMAGE_TILE + DAMAGE_TILE - 1);
       const i64 widest = std::clamp<i64>(cy, band, band_end);
@@ -291,24 +345,39 @@ void Canvas::paint_disc(int cx, int cy, int radius, std::uint32_t packed, bool b
       band = band_end + 1;
     }
   }
-  const DiscPaint d{data_, width_, cx, cy, y0, y1, clip_x0_, clip_x1_, rows};
+  const bool holed = hole != nullptr && hole->radius >= 1;
+  const DiscRows hole_rows(holed ? std::min<i64>(hole->radius, INT_LIMIT) : 0);
+  const DiscPaint d{data_,
+                    width_,
+                    cx,
+                    cy,
+                    y0,
+                    y1,
+                    clip_x0_,
+                    clip_x1_,
+                    rows,
+                    holed ? &hole_rows : nullptr,
+                    holed ? hole->cx : 0,
+                    holed ? hole->cy : 0};
+  switch (kernels::path()) {
 #if defined(VELLICOR_CANVAS_X86)
-  if (kernels::has_avx2()) {
-    paint_disc_avx2(d, blending, packed);
-    return;
-  }
+    case kernels::Path::avx2:
+      paint_disc_avx2(d, blending, packed);
+      return;
 #endif
-  d.each_row([&](std::uint32_t* p, int n) {
-    if (blending != nullptr) {
-      kernels::blend_const(p, n, *blending);
-    } else {
-      kernels::fill(p, std::size_t(n), packed);
-    }
-  });
+#if defined(VELLICOR_CANVAS_SSE2)
+    case kernels::Path::sse2:
+      paint_disc_sse2(d, blending, packed);
+      return;
+#endif
+    default:
+      paint_disc_scalar(d, blending, packed);
+      return;
+  }
 }
 
 void Canvas::fill_circle(int cx, int cy, int radius, Rgba c) {
-  paint_disc(cx, cy, radius, pack(c), false);
+  paint_disc(cx, cy, radius, pack(c), false, nullptr);
 }
 void Canvas::circle_outline(int cx, int cy, int radius, int thickness, Rgba c) {
   if (thickness >= radius) {
@@ -561,7 +630,13 @@ void Canvas::blend_fill_rect(IRect r, Rgba c) {
 }
 
 void Canvas::blend_circle(int cx, int cy, int radius, Rgba c) {
-  paint_disc(cx, cy, radius, pack(c), true);
+  paint_disc(cx, cy, radius, pack(c), true, nullptr);
+}
+
+void Canvas::blend_circle_around(int cx, int cy, int radius, Rgba c, int hole_x, int hole_y,
+                                 int hole_radius) {
+  const DiscHole hole{hole_x, hole_y, hole_radius};
+  paint_disc(cx, cy, radius, pack(c), true, &hole);
 }
 
 }  // namespace vellicor

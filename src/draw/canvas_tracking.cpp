@@ -111,4 +111,57 @@ void Canvas::copy_damage_from(const Canvas& src) {
   }
 }
 
+void Canvas::begin_band(Canvas& whole, int first_row, int end_row) {
+  width_ = whole.width_;
+  height_ = whole.height_;
+  own_.clear();
+  data_ = whole.data_;
+  // Counted from 0: end_band adds what the band wrote to whole's revision.
+  revision_ = 0;
+  recording_ = whole.recording_;
+  damage_.assign(whole.damage_.begin(), whole.damage_.end());
+  underlaid_.assign(whole.underlaid_.begin(), whole.underlaid_.end());
+  for (int k = 0; k < whole.underlay_count_; ++k) underlays_[k] = whole.underlays_[k];
+  underlay_count_ = whole.underlay_count_;
+  tracking_ = whole.tracking_;
+  changes_.assign(whole.changes_.begin(), whole.changes_.end());
+  const int y0 = std::max(whole.clip_y0_, first_row * DAMAGE_TILE);
+  const int y1 = std::min(whole.clip_y1_, end_row * DAMAGE_TILE - 1);
+  clip_x0_ = whole.clip_x0_;
+  clip_x1_ = whole.clip_x1_;
+  clip_y0_ = y0;
+  clip_y1_ = y1;
+  if (y1 < y0 || clip_x1_ < clip_x0_) {
+    clip_x0_ = clip_y0_ = 0;
+    clip_x1_ = clip_y1_ = -1;
+  }
+}
+
+void Canvas::end_band(Canvas& band) {
+  if (band.data_ != data_ || band.width_ != width_ || band.height_ != height_) return;
+  revision_ += band.revision_;
+  if (band.clip_y1_ >= band.clip_y0_) {
+    // Only the band's own tile rows: the rest of its grids is a stale copy.
+    const std::size_t cols = std::size_t(damage_cols());
+    const std::size_t from = std::size_t(band.clip_y0_ / DAMAGE_TILE) * cols;
+    const std::size_t to = std::size_t(band.clip_y1_ / DAMAGE_TILE + 1) * cols;
+    auto take = [&](std::vector<std::uint8_t>& mine, const std::vector<std::uint8_t>& theirs) {
+      if (mine.size() == theirs.size() && to <= mine.size()) {
+        std::copy(theirs.begin() + std::ptrdiff_t(from), theirs.begin() + std::ptrdiff_t(to),
+                  mine.begin() + std::ptrdiff_t(from));
+      }
+    };
+    if (recording_) {
+      take(damage_, band.damage_);
+      take(underlaid_, band.underlaid_);
+    }
+    if (tracking_) take(changes_, band.changes_);
+  }
+  band.data_ = band.own_.data();
+  band.width_ = band.height_ = 0;
+  band.recording_ = band.tracking_ = false;
+  band.underlay_count_ = 0;
+  band.reset_clip();
+}
+
 }  // namespace vellicor

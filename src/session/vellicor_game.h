@@ -24,6 +24,7 @@
 #include "core/playfield.h"
 #include "core/random.h"
 #include "draw/canvas.h"
+#include "draw/draw_bands.h"
 #include "enemies/enemy.h"
 #include "input/action.h"
 #include "input/action_frame.h"
@@ -134,6 +135,15 @@ class VellicorGame : public World {
   // The level this session plays; set before initialise() and kept across resets.
   Level level = Level::normal;
   const LevelTable& numbers() const { return level_table(level); }
+  // Actor drawing on several cores (session_draw.cpp): up to `threads` horizontal bands, on
+  // frames with at least `min_actors` bullets and particles; fewer, or threads 1, draw on one
+  // core. The pixels are the same either way.
+  struct DrawThreads {
+    int threads;
+    int min_actors;
+  };
+  DrawThreads draw_threads = default_draw_threads();
+  static DrawThreads default_draw_threads();
   std::int64_t high_score = 0;
 
   // --- set by reset ------------------------------------------------------------------------
@@ -179,12 +189,19 @@ class VellicorGame : public World {
   // Lasers, projectiles, enemies, particles, the ship and the floating texts, in that order
   // (session/session_draw.cpp, with draw()).
   void draw_actors(Shake shake);
+  // The actors but the texts on `surface`; with `cull`, only the bullets that reach its clip.
+  void draw_actor_layers(Canvas& surface, Shake shake, bool cull) const;
+  // draw_actor_layers in bands on draw_threads.threads cores; false when the frame is drawn on
+  // one core instead.
+  bool draw_actors_banded(Shake shake);
 
   // Drawing caches, not game state: what draw() keeps so it need not repaint what repeats.
   KeptBackground kept_background_;  // over the HUD's two side panels
   int kept_frame_ = 0;              // the frame number and offset it was built for
   Shake kept_shake_;
   std::vector<KeptBackground::Slot> hud_slots_;
+  std::unique_ptr<BandedDrawing> banded_;  // started by the first frame drawn in bands
+  std::vector<double> band_weight_;        // per tile row: the pixels the bullets cover there
 };
 
 }  // namespace vellicor
