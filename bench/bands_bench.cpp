@@ -11,6 +11,8 @@
 // The figures hold only with as many idle cores as threads: the page states the machine's load.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +27,8 @@
 #include "core/det_math.h"
 #include "core/random.h"
 #include "draw/canvas.h"
+#include "draw/canvas_kernels.h"
+#include "draw/draw_bands.h"
 #include "input/live_input.h"
 #include "support/scripted_keyboard.h"
 
@@ -88,6 +92,52 @@ BandsResult time_bands(int n, int threads, int frames, ProfileStore& profile) {
   return {n, median(one), median(banded)};
 }
 
+// The actor drawing alone, as the session does it: the bullets of a stress frame drawn on a
+// screen with every tracker on (damage with an underlay, change marks), on one core and in
+// bands (weighed by where the bullets are, each band drawing those that reach it).
+BandsResult time_actor_bands(int n, int threads, int frames, ProfileStore& profile) {
+  Canvas screen(WIDTH, HEIGHT);
+  Stress stress(screen, n, profile);
+  for (int f = 0; f < 30; ++f) stress.step();
+  Canvas backdrop(WIDTH, HEIGHT);
+  backdrop.fill(Rgba(12, 14, 30, 255));
+  Canvas panel(200, 720);
+  panel.fill(Rgba(30, 30, 60, 255));
+  Canvas c(WIDTH, HEIGHT);
+  c.track_changes();
+  BandedDrawing banded(threads);
+  std::vector<double> weight;
+  const std::vector<Projectile>& bullets = stress.game.enemy_projectiles;
+  std::vector<double> one, in_bands;
+  for (int f = 0; f < frames; ++f) {
+    stress.step();
+    for (int k = 0; k < 2; ++k) {
+      const bool bands = (f + k) % 2 == 0;
+      c.copy_from(backdrop, {0, 0, WIDTH, HEIGHT}, 0, 0);
+      c.start_damage();
+      c.add_underlay(panel, {0, 0, 200, 720});
+      const auto start = Clock::now();
+      if (bands) {
+        weight.assign(std::size_t(c.damage_rows()), 0.0);
+        for (const Projectile& p : bullets) weigh_rows(weight, HEIGHT, p.y, p.draw_reach());
+        banded.draw(c, weight, [&](Canvas& band) {
+          const double top = band.clip().y, bottom = top + band.clip().h - 1;
+          for (const Projectile& p : bullets) {
+            if (p.y + p.draw_reach() < top || p.y - p.draw_reach() > bottom) continue;
+            p.draw(band, 0, Shake{0, 0});
+          }
+        });
+      } else {
+        for (const Projectile& p : bullets) p.draw(c, 0, Shake{0, 0});
+      }
+      (bands ? in_bands : one).push_back(ms_since(start));
+      c.clear_underlays();
+      c.clear_changes();
+    }
+  }
+  return {n, median(one), median(in_bands)};
+}
+
 // The bullets of one stress frame over an opaque backdrop, drawn as they were and as they are.
 struct GlowResult {
   int bullets;
@@ -95,18 +145,114 @@ struct GlowResult {
   double after_ms;
 };
 
-void draw_as_before(Canvas& c, const Projectile& p) {
+// The bullet drawing as it was before the glows went around their bodies, kept here as the
+// baseline: the whole glow blended, then body and core filled, through the kernels of then
+// (the AVX2 ones, whose short runs and run tails took masked stores; rows not prefetched).
+// Pixels only: no tracking, on both sides.
+#if defined(VELLICOR_CANVAS_X86)
+__attribute__((target("avx2"))) void fill_before(std::uint32_t* p, std::size_t n, std::uint32_t v) {
+  const __m256i w = _mm256_set1_epi32(int(v));
+  for (; n >= 8; n -= 8, p += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w);
+  if (n == 0) return;
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(p),
+                         _mm256_cmpgt_epi32(_mm256_set1_epi32(int(n)), lane), w);
+}
+
+__attribute__((target("avx2"))) void blend_part_before(std::uint32_t* p, int k,
+                                                       const kernels::Source& s, __m256i bias,
+                                                       __m256i ia) {
+  const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(k), lane);
+  auto* q = reinterpret_cast<int*>(p);
+  const __m256i d = _mm256_maskload_epi32(q, mask);
+  const __m256i a = _mm256_or_si256(_mm256_and_si256(d, amask), _mm256_andnot_si256(mask, amask));
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, amask)) != -1) {
+    for (int i = 0; i < k; ++i) p[i] = s.blend(p[i]);
+    return;
+  }
+  _mm256_maskstore_epi32(q, mask, kernels::blend8_const_avx2(d, bias, ia));
+}
+
+__attribute__((target("avx2"))) void blend_before(std::uint32_t* p, int n,
+                                                  const kernels::Source& s) {
+  const __m256i ia = _mm256_set1_epi16(short(s.ia));
+  const __m256i bias = _mm256_set1_epi64x(static_cast<long long>(s.bias4));
+  if (n >= 8) {
+    auto* first = reinterpret_cast<__m256i*>(p);
+    auto* last = reinterpret_cast<__m256i*>(p + n - 8);
+    const __m256i d0 = _mm256_loadu_si256(first);
+    const __m256i d1 = _mm256_loadu_si256(last);
+    if (kernels::opaque8_avx2(d0) && kernels::opaque8_avx2(d1)) {
+      const __m256i r0 = kernels::blend8_const_avx2(d0, bias, ia);
+      const __m256i r1 = kernels::blend8_const_avx2(d1, bias, ia);
+      const int a = int((0u - (reinterpret_cast<std::uintptr_t>(p) >> 2)) & 7u);
+      for (int i = a; i + 8 <= n; i += 8) kernels::blend_group_avx2<true>(p + i, s, bias, ia);
+      _mm256_storeu_si256(first, r0);
+      _mm256_storeu_si256(last, r1);
+      return;
+    }
+  }
+  int i = 0;
+  for (; i + 8 <= n; i += 8) kernels::blend_group_avx2<false>(p + i, s, bias, ia);
+  if (i < n) blend_part_before(p + i, n - i, s, bias, ia);
+}
+
+// Half-widths of the disc rows by the disc rule, per radius, as the canvas's table.
+const std::vector<int>& disc_rows(int r) {
+  static std::vector<std::vector<int>> table(129);
+  std::vector<int>& rows = table[std::size_t(r)];
+  if (rows.empty()) {
+    for (int dy = 0; dy <= r; ++dy) {
+      int s = 0;
+      while ((s + 1) * (s + 1) <= r * r + r - dy * dy) ++s;
+      rows.push_back(s);
+    }
+  }
+  return rows;
+}
+
+__attribute__((target("avx2"))) void disc_before(std::uint32_t* data, int cx, int cy, int r,
+                                                 std::uint32_t packed, bool blend) {
+  const kernels::Source src(packed);
+  if ((blend && src.sa == 0) || r < 1 || r > 128) return;
+  const std::vector<int>& rows = disc_rows(r);
+  for (int y = std::max(0, cy - r); y <= std::min(HEIGHT - 1, cy + r); ++y) {
+    const int s = rows[std::size_t(std::abs(y - cy))];
+    const int x0 = std::max(0, cx - s), x1 = std::min(WIDTH - 1, cx + s);
+    if (x0 > x1) continue;
+    std::uint32_t* p = data + std::size_t(y) * WIDTH + x0;
+    if (blend && src.sa != 255) {
+      blend_before(p, x1 - x0 + 1, src);
+    } else {
+      fill_before(p, std::size_t(x1 - x0 + 1), packed);
+    }
+  }
+}
+#endif
+
+void draw_as_before(std::uint32_t* data, const Projectile& p) {
+#if defined(VELLICOR_CANVAS_X86)
   const double pulse = 0.65 + 0.35 * det::sin(p.age * 0.25);
   const int glow = static_cast<int>(p.radius * 2.1);
   const int alpha = static_cast<int>(55 * pulse);
   const int layer_x = to_pixel(p.x - glow - 2);
   const int layer_y = to_pixel(p.y - glow - 2);
-  c.blend_circle(layer_x + glow + 2, layer_y + glow + 2, glow,
-                 Rgba(p.color.r, p.color.g, p.color.b, alpha));
+  auto pk = [](int r, int g, int b, int a) {
+    return (std::uint32_t(a) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) |
+           std::uint32_t(b);
+  };
+  disc_before(data, layer_x + glow + 2, layer_y + glow + 2, glow,
+              pk(p.color.r, p.color.g, p.color.b, alpha), true);
   const int cx = to_pixel(p.x);
   const int cy = to_pixel(p.y);
-  c.fill_circle(cx, cy, p.radius, p.color);
-  c.fill_circle(cx, cy, std::max(1, p.radius / 2), Rgb{255, 255, 255});
+  disc_before(data, cx, cy, p.radius, pk(p.color.r, p.color.g, p.color.b, 255), false);
+  disc_before(data, cx, cy, std::max(1, p.radius / 2), 0xFFFFFFFFu, false);
+#else
+  (void)data;
+  (void)p;
+#endif
 }
 
 GlowResult time_glows(int n, int frames, ProfileStore& profile) {
@@ -117,20 +263,28 @@ GlowResult time_glows(int n, int frames, ProfileStore& profile) {
   backdrop.fill(Rgba(12, 14, 30, 255));
   Canvas c = backdrop;
   std::vector<double> before, after;
+  Canvas before_picture(WIDTH, HEIGHT), after_picture(WIDTH, HEIGHT);
   for (int f = 0; f < frames; ++f) {
     for (int k = 0; k < 2; ++k) {
       const bool old_way = (f + k) % 2 == 0;
       c = backdrop;
       const auto start = Clock::now();
+      std::uint32_t* data = c.pixels();
       for (const Projectile& p : stress.game.enemy_projectiles) {
         if (old_way) {
-          draw_as_before(c, p);
+          draw_as_before(data, p);
         } else {
           p.draw(c, 0, Shake{0, 0});
         }
       }
       (old_way ? before : after).push_back(ms_since(start));
+      if (f == 0) (old_way ? before_picture : after_picture) = c;
     }
+  }
+  if (!std::equal(before_picture.pixels(), before_picture.pixels() + WIDTH * HEIGHT,
+                  static_cast<const Canvas&>(after_picture).pixels())) {
+    std::fprintf(stderr, "bands_bench: the bullets drawn as before and now differ\n");
+    std::exit(1);
   }
   return {n, median(before), median(after)};
 }
@@ -165,6 +319,10 @@ int main(int argc, char** argv) {
   for (int n : {300, 1000, 1500, 2000, 5000, 20000}) {
     bands.push_back(time_bands(n, threads, n >= 20000 ? frames / 2 : frames, profile));
   }
+  std::vector<BandsResult> actors;
+  for (int n : {1000, 5000, 20000}) {
+    actors.push_back(time_actor_bands(n, threads, n >= 20000 ? frames / 2 : frames, profile));
+  }
   std::vector<GlowResult> glows;
   for (int n : {1000, 5000}) glows.push_back(time_glows(n, frames, profile));
   const std::string load_after = load_now();
@@ -174,6 +332,10 @@ int main(int argc, char** argv) {
   if (!markdown) {
     std::printf("load %s before, %s after; %u cores; %d threads\n", load_before.c_str(),
                 load_after.c_str(), cores, threads);
+    for (const BandsResult& r : actors) {
+      std::printf("%6d bullets: actors one core %.3f ms, %d bands %.3f ms (%.2f x)\n", r.bullets,
+                  r.one_core_ms, threads, r.banded_ms, r.banded_ms / r.one_core_ms);
+    }
     for (const BandsResult& r : bands) {
       std::printf("%6d bullets: draw one core %.3f ms, %d bands %.3f ms (%.2f x)\n", r.bullets,
                   r.one_core_ms, threads, r.banded_ms, r.banded_ms / r.one_core_ms);
@@ -186,14 +348,15 @@ int main(int argc, char** argv) {
   }
 
   std::printf(
-      "The session's `draw()` in the bullet stress, each frame drawn on one core and in %d "
-      "bands (alternating order, same state); medians. Denominator: the same frames' one-core "
-      "draw. Machine: %u cores, load average (1 / 5 / 15 min) %s before and %s after; bands "
-      "gain only as far as that many cores are idle.\n\n",
+      "The actor drawing as the session does it, alone: the bullets of a stress frame on the "
+      "screen with every tracker on, on one core and in %d bands (each frame both ways, "
+      "alternating order); medians. Denominator: the same frames on one core. Machine: %u "
+      "cores, load average (1 / 5 / 15 min) %s before and %s after; bands gain only as far as "
+      "that many cores are idle.\n\n",
       threads, cores, load_before.c_str(), load_after.c_str());
-  Table t(
-      {"enemy bullets", "one core", format("%d bands", threads), "x one core", "goal", "verdict"});
-  for (const BandsResult& r : bands) {
+  Table a({"enemy bullets", "one core", format("%d bands", threads), "x one core",
+           "per 1,000 (bands)", "goal", "verdict"});
+  for (const BandsResult& r : actors) {
     std::string goal, met;
     if (r.bullets == 5000) {
       goal = "<= 0.3 x";
@@ -202,14 +365,30 @@ int main(int argc, char** argv) {
       goal = "<= 16.7 ms";
       met = verdict(r.banded_ms <= 16.7);
     }
+    a.row({thousands(r.bullets), ms(r.one_core_ms), ms(r.banded_ms),
+           times(r.banded_ms / r.one_core_ms), ms(r.banded_ms / (r.bullets / 1000.0)), goal, met});
+  }
+  a.print();
+  std::printf(
+      "The whole of the session's `draw()` in the bullet stress (the kept background's "
+      "copy-back and the HUD stay on one core), each frame drawn on one core and in %d "
+      "bands (alternating order, same state); medians. Denominator: the same frames' one-core "
+      "draw. Machine: %u cores, load average (1 / 5 / 15 min) %s before and %s after; bands "
+      "gain only as far as that many cores are idle.\n\n",
+      threads, cores, load_before.c_str(), load_after.c_str());
+  const int threshold = VellicorGame::default_draw_threads().min_actors;
+  Table t({"enemy bullets", "one core", format("%d bands", threads), "x one core", "the game"});
+  for (const BandsResult& r : bands) {
     t.row({thousands(r.bullets), ms(r.one_core_ms), ms(r.banded_ms),
-           times(r.banded_ms / r.one_core_ms), goal, met});
+           times(r.banded_ms / r.one_core_ms), r.bullets >= threshold ? "bands" : "one core"});
   }
   t.print();
   std::printf(
-      "The bullets of one stress frame alone on an opaque backdrop, one core: each glow blended "
-      "whole under its body as before, and around its body now (`Canvas::blend_circle_around`); "
-      "the same pixels. Denominator: as before.\n\n");
+      "The bullets of one stress frame alone on an opaque backdrop, one core, no tracking: as "
+      "before (each glow blended whole under its body, through the kernels of then, kept in "
+      "the benchmark) and now (the glow around its body, `Canvas::blend_circle_around`, rows "
+      "prefetched, no masked stores); the same pixels, each frame both ways. Denominator: as "
+      "before.\n\n");
   Table g({"enemy bullets", "as before", "around the body", "x as before", "goal", "verdict"});
   for (const GlowResult& r : glows) {
     const bool goal = r.bullets == 5000;

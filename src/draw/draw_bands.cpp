@@ -2,6 +2,11 @@
 #include "draw/draw_bands.h"
 
 #include <algorithm>
+#include <cmath>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace vellicor {
 
@@ -91,7 +96,31 @@ void balance_bands(const std::vector<double>& weight, int bands, std::vector<int
   starts.push_back(std::max(rows, 1));
 }
 
-BandedDrawing::BandedDrawing(int threads) : pool_(threads) {
+void weigh_rows(std::vector<double>& weight, int height, double y, int reach) {
+  if (!(y > -1e6 && y < 1e6) || reach < 0) return;
+  const int centre = static_cast<int>(std::floor(y));
+  const int y0 = std::max(0, centre - reach);
+  const int y1 = std::min(
+      {height - 1, centre + reach, static_cast<int>(weight.size()) * Canvas::DAMAGE_TILE - 1});
+  const double width = 2.0 * reach + 1;
+  for (int row = y0; row <= y1;) {
+    const int tile = row / Canvas::DAMAGE_TILE;
+    const int end = std::min(y1, (tile + 1) * Canvas::DAMAGE_TILE - 1);
+    weight[static_cast<std::size_t>(tile)] += width * (end - row + 1);
+    row = end + 1;
+  }
+}
+
+int usable_cores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+BandedDrawing::BandedDrawing(int threads) : asked_(threads), pool_(threads) {
   bands_.reserve(static_cast<std::size_t>(pool_.threads()));
   for (int b = 0; b < pool_.threads(); ++b) bands_.emplace_back(0, 0);
 }

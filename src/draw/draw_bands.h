@@ -62,12 +62,22 @@ class DrawPool {
 // rows). Weights are the expected work on each row; negative counts as zero.
 void balance_bands(const std::vector<double>& weight, int bands, std::vector<int>& starts);
 
+// Adds to `weight` (one number per tile row of a canvas `height` pixels high) the work of
+// something drawn over the rows y - reach .. y + reach and as many columns: its pixels on each
+// tile row. Positions that are not finite, or far off, add nothing.
+void weigh_rows(std::vector<double>& weight, int height, double y, int reach);
+
+// The cores this process may run on (its affinity, where the system tells it): a process pinned
+// to one core gains nothing from bands. At least 1.
+int usable_cores();
+
 // A pool with the band canvases it draws through.
 class BandedDrawing {
  public:
   explicit BandedDrawing(int threads);
 
   int threads() const { return pool_.threads(); }
+  int threads_asked() const { return asked_; }  // more than threads() where threads are lacking
 
   // Calls draw_band(band) for each band of `whole` (one thread each; a band canvas clips to its
   // rows), with `row_weight` one number per tile row of whole (Canvas::damage_rows()). Returns
@@ -83,6 +93,7 @@ class BandedDrawing {
   }
 
  private:
+  int asked_;
   DrawPool pool_;
   std::vector<Canvas> bands_;
   std::vector<int> starts_;

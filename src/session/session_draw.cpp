@@ -2,10 +2,8 @@
 // fixed, it is kept with the HUD's side panels composed over it, and each frame repaints only
 // what changed (presentation/kept_background.h); the pixels are those of the plain order.
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <memory>
-#include <thread>
 
 #include "session/hud.h"
 #include "session/vellicor_game.h"
@@ -49,8 +47,7 @@ VellicorGame::DrawThreads VellicorGame::default_draw_threads() {
   // Four bands reach most of what more would: past them the copy-back and the HUD, drawn on
   // one core, are most of the frame. Below the threshold, waking the threads costs more than
   // the bands save (bench/bands_bench.cpp).
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return {std::clamp(cores, 1, 4), 1500};
+  return {std::clamp(usable_cores(), 1, 4), 1500};
 }
 
 void VellicorGame::draw_actors(Shake shake) {
@@ -91,25 +88,14 @@ bool VellicorGame::draw_actors_banded(Shake shake) {
       screen.damage_rows() < 2) {
     return false;
   }
-  if (!banded_ || banded_->threads() != draw_threads.threads) {
+  if (!banded_ || banded_->threads_asked() != draw_threads.threads) {
     banded_ = std::make_unique<BandedDrawing>(draw_threads.threads);
   }
   if (banded_->threads() < 2) return false;  // a build without threads
   // Where the work is: per tile row, the pixels each bullet's square covers there.
   const int rows = screen.damage_rows();
   band_weight_.assign(static_cast<std::size_t>(rows), 0.0);
-  auto weigh = [&](double y, int reach) {
-    if (!(y > -1e6 && y < 1e6)) return;
-    const int y0 = std::max(0, static_cast<int>(std::floor(y)) - reach);
-    const int y1 = std::min(screen.height() - 1, static_cast<int>(std::floor(y)) + reach);
-    const double width = 2.0 * reach + 1;
-    for (int row = y0; row <= y1;) {
-      const int tile = row / Canvas::DAMAGE_TILE;
-      const int end = std::min(y1, (tile + 1) * Canvas::DAMAGE_TILE - 1);
-      band_weight_[static_cast<std::size_t>(tile)] += width * (end - row + 1);
-      row = end + 1;
-    }
-  };
+  auto weigh = [&](double y, int reach) { weigh_rows(band_weight_, screen.height(), y, reach); };
   for (const Projectile& p : enemy_projectiles) weigh(p.y + shake.y, p.draw_reach());
   for (const Projectile& p : player_projectiles) weigh(p.y + shake.y, p.draw_reach());
   for (const Particle& p : particles) weigh(p.y + shake.y, std::max(p.radius, 0) + 1);
