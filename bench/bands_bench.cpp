@@ -2,7 +2,7 @@
 // bullet stress (story_bench's scene: no waves, n enemy bullets kept in flight) on one core
 // against the same frames drawn in bands on several, and the bullets alone drawn as they were
 // (the whole glow blended, then body and core) against as they are. Side by side in one
-// process: every frame is drawn both ways, in alternating order, from the same state.
+// process, taking turns by blocks of frames (the bands) or every frame both ways (the bullets).
 //
 //   build/bench/bands_bench [--quick] [--markdown] [--threads N]
 //
@@ -67,26 +67,32 @@ struct Stress {
   int n;
 };
 
+// One core and bands take turns by blocks of frames, each block's first frames untimed: a frame
+// drawn right after the other way finds the picture in other cores' caches, which the game,
+// drawing every frame the same way, never does.
+constexpr int BLOCK = 10;
+constexpr int SETTLE = 2;
+
 struct BandsResult {
   int bullets;
   double one_core_ms;
   double banded_ms;
 };
 
-// draw() per frame on one core and in `threads` bands, each frame both ways.
+// draw() per frame on one core and in `threads` bands, by turns.
 BandsResult time_bands(int n, int threads, int frames, ProfileStore& profile) {
   Canvas screen(WIDTH, HEIGHT);
   Stress stress(screen, n, profile);
   for (int f = 0; f < 30; ++f) stress.step();  // the shower spreads down the screen first
   std::vector<double> one, banded;
-  for (int f = 0; f < frames; ++f) {
+  for (int f = 0; f < 2 * frames; ++f) {
     stress.step();
-    for (int k = 0; k < 2; ++k) {
-      const bool bands = (f + k) % 2 == 0;
+    {
+      const bool bands = (f / BLOCK) % 2 == 0;
       stress.game.draw_threads = {bands ? threads : 1, 0};
       const auto start = Clock::now();
       stress.game.draw();
-      (bands ? banded : one).push_back(ms_since(start));
+      if (f % BLOCK >= SETTLE) (bands ? banded : one).push_back(ms_since(start));
     }
   }
   return {n, median(one), median(banded)};
@@ -109,10 +115,10 @@ BandsResult time_actor_bands(int n, int threads, int frames, ProfileStore& profi
   std::vector<double> weight;
   const std::vector<Projectile>& bullets = stress.game.enemy_projectiles;
   std::vector<double> one, in_bands;
-  for (int f = 0; f < frames; ++f) {
+  for (int f = 0; f < 2 * frames; ++f) {
     stress.step();
-    for (int k = 0; k < 2; ++k) {
-      const bool bands = (f + k) % 2 == 0;
+    {
+      const bool bands = (f / BLOCK) % 2 == 0;
       c.copy_from(backdrop, {0, 0, WIDTH, HEIGHT}, 0, 0);
       c.start_damage();
       c.add_underlay(panel, {0, 0, 200, 720});
@@ -130,7 +136,7 @@ BandsResult time_actor_bands(int n, int threads, int frames, ProfileStore& profi
       } else {
         for (const Projectile& p : bullets) p.draw(c, 0, Shake{0, 0});
       }
-      (bands ? in_bands : one).push_back(ms_since(start));
+      if (f % BLOCK >= SETTLE) (bands ? in_bands : one).push_back(ms_since(start));
       c.clear_underlays();
       c.clear_changes();
     }
@@ -349,8 +355,9 @@ int main(int argc, char** argv) {
 
   std::printf(
       "The actor drawing as the session does it, alone: the bullets of a stress frame on the "
-      "screen with every tracker on, on one core and in %d bands (each frame both ways, "
-      "alternating order); medians. Denominator: the same frames on one core. Machine: %u "
+      "screen with every tracker on, on one core and in %d bands (taking turns by "
+      "blocks of 10 frames, the first 2 of each untimed); medians. Denominator: the same frames on "
+      "one core. Machine: %u "
       "cores, load average (1 / 5 / 15 min) %s before and %s after; bands gain only as far as "
       "that many cores are idle.\n\n",
       threads, cores, load_before.c_str(), load_after.c_str());
@@ -372,7 +379,8 @@ int main(int argc, char** argv) {
   std::printf(
       "The whole of the session's `draw()` in the bullet stress (the kept background's "
       "copy-back and the HUD stay on one core), each frame drawn on one core and in %d "
-      "bands (alternating order, same state); medians. Denominator: the same frames' one-core "
+      "bands (taking turns by blocks of 10 frames, the first 2 of each untimed); medians. "
+      "Denominator: the same frames' one-core "
       "draw. Machine: %u cores, load average (1 / 5 / 15 min) %s before and %s after; bands "
       "gain only as far as that many cores are idle.\n\n",
       threads, cores, load_before.c_str(), load_after.c_str());
