@@ -261,14 +261,14 @@ struct DiscPaint {
   }
 };
 
-// How many rows ahead the disc painters ask for the next row's memory: a glow's rows each start
-// on a cache line no other row shares, and waiting for it was most of a bullet's time.
-constexpr i64 PREFETCH_ROWS = 4;
-
 // The whole disc in one call with the row kernels inlined: bullets draw three discs each, and a
 // call and a processor check per row would cost as much as the pixels of a short row. `blend`
 // null writes `v` unchanged. One loop per path, each compiled for its own instruction set.
 #if defined(VELLICOR_CANVAS_X86)
+// How many rows ahead the AVX2 disc painter asks for a row's memory: each row of a glow starts
+// on a cache line of its own, and waiting for it was much of a bullet's time.
+constexpr i64 PREFETCH_ROWS = 4;
+
 __attribute__((target("avx2"))) void paint_disc_avx2(const DiscPaint& d,
                                                      const kernels::Source* blend,
                                                      std::uint32_t v) {
