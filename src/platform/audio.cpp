@@ -26,4 +26,9 @@ AudioFormat requested_audio_format() {
 }
 
 }  // namespace platform
+
+std::size_t Sound::frames() const {
+  return samples().size() / AUDIO_CHANNELS;
+}
+
 }  // namespace vellicor

@@ -14,6 +14,12 @@ int truncate_coord(double v) {
 
 }  // namespace
 
+Font::Font() = default;
+
+bool Font::usable() const {
+  return impl_ != nullptr;
+}
+
 IRect text_bounds(const Font& font, const std::string& utf8, int x, int y) {
   const TextSize s = font.measure(utf8);
   return {x, y, utf8.empty() ? 0 : s.w, s.h};

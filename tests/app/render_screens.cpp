@@ -11,29 +11,10 @@
 #include "app/screens/title.h"
 #include "app/vellicor_app.h"
 #include "support/headless.h"
+#include "support/ppm.h"
 
 namespace fs = std::filesystem;
 using namespace vellicor;
-
-namespace {
-
-bool write_ppm(const Canvas& c, const fs::path& path) {
-  std::FILE* f = std::fopen(path.string().c_str(), "wb");
-  if (f == nullptr) return false;
-  std::fprintf(f, "P6\n%d %d\n255\n", c.width(), c.height());
-  for (int y = 0; y < c.height(); ++y) {
-    for (int x = 0; x < c.width(); ++x) {
-      const Rgba p = c.get(x, y);
-      const unsigned char rgb[3] = {static_cast<unsigned char>(p.r),
-                                    static_cast<unsigned char>(p.g),
-                                    static_cast<unsigned char>(p.b)};
-      std::fwrite(rgb, 1, 3, f);
-    }
-  }
-  return std::fclose(f) == 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -52,7 +33,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   h.frame({InputEvent::key_down(keys::SPACE)});
   h.frame();
-  ok &= write_ppm(h.screen, out / "story-select.ppm");
+  ok &= testing::write_ppm(h.screen, out / "story-select.ppm");
   h.frame({InputEvent::key_down(keys::letter('r'))});
   for (int i = 0; i < 200; ++i) {
     h.frame();
@@ -60,18 +41,18 @@ int main(int argc, char** argv) {
   }
   h.frame({InputEvent::key_down(keys::DOWN)});
   h.frame();
-  ok &= write_ppm(h.screen, out / "records.ppm");
+  ok &= testing::write_ppm(h.screen, out / "records.ppm");
   h.frame({InputEvent::key_down(keys::DOWN)});
   h.frame({InputEvent::key_down(keys::RETURN)});
   h.frame({InputEvent::key_down('5')});
   for (int i = 0; i < 40; ++i) h.frame();
   h.frame({InputEvent::key_down(keys::P)});
   h.frame();
-  ok &= write_ppm(h.screen, out / "watch.ppm");
+  ok &= testing::write_ppm(h.screen, out / "watch.ppm");
   h.frame({InputEvent::key_down(keys::ESCAPE)});
   h.frame({InputEvent::key_down(keys::ESCAPE)});
   h.frame({InputEvent::key_down(keys::ESCAPE)});
   for (int i = 0; i < DEMO_IDLE_FRAMES + 400; ++i) h.frame();
-  ok &= write_ppm(h.screen, out / "demo.ppm");
+  ok &= testing::write_ppm(h.screen, out / "demo.ppm");
   return ok && app.scene == Scene::watch ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "replay/replay_file.h"
 #include "replay/replay_store.h"
 #include "support/autoplay.h"
+#include "support/gate.h"
 #include "support/headless.h"
 
 namespace vellicor {
@@ -24,26 +25,7 @@ namespace fs = std::filesystem;
 using testing::HeadlessApp;
 using testing::TempDir;
 
-// Holds the writer's thread until opened: a disk that has not answered yet.
-class Gate {
- public:
-  void wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    opened_.wait(lock, [&] { return open_; });
-  }
-  void open() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      open_ = true;
-    }
-    opened_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = false;
-};
+using testing::Gate;
 
 std::shared_ptr<Gate> hold_writer(FileWriter& writer) {
   auto gate = std::make_shared<Gate>();

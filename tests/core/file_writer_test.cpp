@@ -11,29 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "support/gate.h"
+
 namespace vellicor {
 namespace {
 
-// Holds a job until it is opened: the disk that has not answered yet.
-class Gate {
- public:
-  void wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    opened_.wait(lock, [&] { return open_; });
-  }
-  void open() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      open_ = true;
-    }
-    opened_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = false;
-};
+using testing::Gate;
 
 TEST(FileWriter, RunsItsJobsOneAtATimeInTheOrderPostedOnAThreadOfItsOwn) {
   FileWriter writer;

@@ -16,30 +16,11 @@
 #include "draw/canvas.h"
 #include "input/live_input.h"
 #include "support/autoplay.h"
+#include "support/ppm.h"
 #include "support/scripted_keyboard.h"
 
 using namespace vellicor;
 using namespace vellicor::testing;
-
-namespace {
-
-bool write_ppm(const Canvas& canvas, const std::filesystem::path& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  std::fprintf(f, "P6\n%d %d\n255\n", canvas.width(), canvas.height());
-  for (int y = 0; y < canvas.height(); ++y) {
-    for (int x = 0; x < canvas.width(); ++x) {
-      const Rgba p = canvas.get(x, y);
-      const unsigned char rgb[3] = {static_cast<unsigned char>(p.r),
-                                    static_cast<unsigned char>(p.g),
-                                    static_cast<unsigned char>(p.b)};
-      std::fwrite(rgb, 1, 3, f);
-    }
-  }
-  return std::fclose(f) == 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -7,27 +7,11 @@
 #include <vector>
 
 #include "support/headless.h"
+#include "support/ppm.h"
 
 namespace {
 
 using vellicor::InputEvent;
-
-bool write_ppm(const vellicor::Canvas& c, const std::filesystem::path& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  std::fprintf(f, "P6\n%d %d\n255\n", c.width(), c.height());
-  std::vector<unsigned char> row(static_cast<size_t>(c.width()) * 3);
-  for (int y = 0; y < c.height(); ++y) {
-    for (int x = 0; x < c.width(); ++x) {
-      const vellicor::Rgba p = c.get(x, y);
-      row[static_cast<size_t>(x) * 3] = p.r;
-      row[static_cast<size_t>(x) * 3 + 1] = p.g;
-      row[static_cast<size_t>(x) * 3 + 2] = p.b;
-    }
-    std::fwrite(row.data(), 1, row.size(), f);
-  }
-  return std::fclose(f) == 0;
-}
 
 InputEvent key(vellicor::KeyCode k) {
   return InputEvent::key_down(k);
@@ -46,7 +30,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   const auto shot = [&](const char* name) {
     for (int i = 0; i < 40; ++i) h.frame();  // the snow a little way in
-    ok = write_ppm(h.screen, out / (std::string(name) + ".ppm")) && ok;
+    ok = vellicor::testing::write_ppm(h.screen, out / (std::string(name) + ".ppm")) && ok;
   };
   h.frame({key(keys::SPACE)});
   shot("story-select");

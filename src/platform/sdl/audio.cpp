@@ -142,10 +142,6 @@ const std::vector<std::int16_t>& Sound::samples() const {
   return impl_ ? impl_->samples : none;
 }
 
-std::size_t Sound::frames() const {
-  return samples().size() / AUDIO_CHANNELS;
-}
-
 void Sound::set_volume(double volume) {
   if (!impl_ || std::isnan(volume)) return;  // NaN asks for no level at all: keep the old one
   const double level = volume < 0.0 ? 0.0 : (volume > 1.0 ? 1.0 : volume);

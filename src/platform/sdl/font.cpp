@@ -274,17 +274,11 @@ class Registry {
 
 }  // namespace
 
-Font::Font() = default;
-
 Font Font::load(const std::string& family, int size_px, bool bold) {
   Font f;
   if (size_px < 1) return f;
   f.impl_ = Registry::get().open(family, std::min(size_px, MAX_SIZE_PX), bold);
   return f;
-}
-
-bool Font::usable() const {
-  return impl_ != nullptr;
 }
 
 std::string Font::family() const {

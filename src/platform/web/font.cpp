@@ -87,18 +87,12 @@ std::shared_ptr<Font::Impl> face_impl(const std::string& family, int size_px, bo
 
 }  // namespace
 
-Font::Font() = default;
-
 Font Font::load(const std::string& family, int size_px, bool bold) {
   Font f;
   if (size_px < 1) return f;
   // Only the faces the game draws are in the table; any other gives an unusable font.
   f.impl_ = face_impl(family, size_px, bold);
   return f;
-}
-
-bool Font::usable() const {
-  return impl_ != nullptr;
 }
 
 std::string Font::family() const {
