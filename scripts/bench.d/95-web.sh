@@ -45,9 +45,8 @@ bench_web() {
   echo "The autoplayed story from seed 7 (bench/story_frames.cpp), update + draw of each frame, the"
   echo "densest being the $frames frames with the most enemy bullets ($bullets or more); of $runs run(s)"
   echo "of each build, the one with the median total. Native uses the AVX2 kernels where the processor"
-  echo "has them, the WebAssembly builds the SSE2 ones compiled to 128-bit SIMD; a kernel with an AVX2"
-  echo "path and no SSE2 one (the discs of \`Canvas::paint_disc\`, most of a bullet) runs as scalar"
-  echo "code on the web."
+  echo "has them, the WebAssembly builds the SSE2 ones (the discs of \`Canvas::paint_disc\` included)"
+  echo "compiled to 128-bit SIMD."
   rm -f "$picked"
 }
 bench_section web "story_frames" bench_web
