@@ -97,19 +97,28 @@ int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock
                               ? std::string("REPLAY")
                               : std::string("REPLAY ") + level_name(replay.level);
   int held = 0;  // frames shown since the run's end
+  bool drawn_once = false;
   for (;;) {
     // The same late-latched frames as the game's; a paused replay wakes for its keys at once.
-    clock.wait_for_latch(viewer.paused() ? &events : nullptr);
-    for (const InputEvent& event : events.fetch()) {
+    clock.wait_for_latch(viewer.paused() || viewer.still() ? &events : nullptr);
+    const std::vector<InputEvent> frame_events = events.fetch();
+    const std::size_t had_events = frame_events.size();
+    for (const InputEvent& event : frame_events) {
       if (event.type == InputEvent::Type::quit ||
           viewer.key(event) == ReplayViewer::KeyResult::leave) {
         std::printf("stopped at update %u of %u\n", viewer.updates(), replay.updates);
         return REPLAY_MATCHES;
       }
     }
+    // A still picture is drawn and shown again only for a key or a lost picture (an expose).
+    const bool was_still = viewer.still();
     viewer.update();
-    viewer.draw(tag);
-    window.present(screen);
+    if (!(drawn_once && had_events == 0 && was_still && viewer.still() &&
+          !window.needs_present())) {
+      viewer.draw(tag);
+      window.present(screen);
+      drawn_once = true;
+    }
     clock.frame_presented();
     if (viewer.done() && !viewer.paused() && ++held >= REPLAY_END_HOLD) break;
   }

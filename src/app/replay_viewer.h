@@ -78,6 +78,11 @@ class ReplayViewer {
   void draw(const std::string& tag, bool controls = true);
 
   bool paused() const { return paused_; }
+  // Nothing the picture shows can change without a key: paused or at the run's end, no seek
+  // under way or waiting for the scout, and the scout done (its marks are on the bar).
+  bool still() const {
+    return (paused_ || run_->done()) && !seeking_ && wanted_wave_ < 0 && scout_->done();
+  }
   void set_paused(bool paused) { paused_ = paused; }
   int speed() const { return speed_; }
   void set_speed(int speed);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/demo_replay.h"
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
 #include "support/headless.h"
@@ -113,6 +114,34 @@ TEST(StillPicture, TheResultsPanelIsDrawnUntilItsPromptIsReady) {
   const Canvas kept = h.screen;
   h.app->draw();
   EXPECT_TRUE(same_pixels(h.screen, kept)) << "the panel kept is not the ready one";
+}
+
+// A watched replay, paused or played to its end, is a still picture too once the scout has put
+// its marks on the bar; a key that steps it, or an expose, draws it again.
+TEST(StillPicture, AWatchedReplayPausedOrEndedIsDrawnOnlyWhenSomethingChanged) {
+  HeadlessApp h(R"({"controls": {"shoot": ["j"]}})");
+  const std::optional<Replay> replay = shipped_demo_replay();
+  ASSERT_TRUE(replay);
+  h.app->watch_screen.start(*replay, Scene::title, false);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(h.app->step({}, false).drawn) << "playing, frame " << i;
+  ASSERT_TRUE(h.app->watch_screen.viewer()->scouted());
+  EXPECT_TRUE(h.app->step({InputEvent::key_down(keys::P)}, false).drawn);
+  for (int i = 0; i < 10; ++i) ASSERT_FALSE(h.app->step({}, false).drawn) << "paused, frame " << i;
+  const std::uint32_t at = h.app->watch_screen.viewer()->updates();
+  EXPECT_TRUE(h.app->step({InputEvent::key_down(keys::RIGHT)}, false).drawn);
+  EXPECT_EQ(h.app->watch_screen.viewer()->updates(), at + 1);
+  EXPECT_FALSE(h.app->step({}, false).drawn);
+  EXPECT_TRUE(h.app->step({}, true).drawn) << "an expose repaints";
+  // A seek is no still picture until it has got there, paused or not.
+  EXPECT_TRUE(h.app->step({InputEvent::key_down('5')}, false).drawn);
+  while (h.app->watch_screen.viewer()->seeking()) ASSERT_TRUE(h.app->step({}, false).drawn);
+  // Resumed and played to its end at x4: the last picture stays without being drawn again.
+  h.app->step({InputEvent::key_down(keys::P)}, false);
+  for (int i = 0; i < 3; ++i) h.app->step({InputEvent::key_down(keys::UP)}, false);
+  for (int i = 0; i < 2000 && !h.app->watch_screen.viewer()->done(); ++i) h.app->step({}, false);
+  ASSERT_TRUE(h.app->watch_screen.viewer()->done());
+  h.app->step({}, false);
+  for (int i = 0; i < 10; ++i) ASSERT_FALSE(h.app->step({}, false).drawn) << "ended, frame " << i;
 }
 
 }  // namespace

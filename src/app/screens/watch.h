@@ -30,6 +30,8 @@ class WatchScreen final : public Screen {
   void update() override;
   void draw() override;
   bool live() const override;
+  // Paused or at the run's end, with nothing left to seek or scout: not drawn again.
+  bool still() const override { return viewer_ && viewer_->still(); }
 
  private:
   void leave();
