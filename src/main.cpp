@@ -120,8 +120,11 @@ int main(int argc, char** argv) {
       platform::EventPump events;        // the keyboard and the pads, both read once per frame
       if (watched) {
         // The player's volume, read and never written.
-        const double volume = profile_real(ProfileStore(profile_files).data, "volume", 0.8);
-        status = watch_replay_command(*watched, window, clock, events, screen, volume);
+        const ProfileStore player(profile_files);
+        const double volume = profile_real(player.data, "volume", 0.8);
+        const bool marker =
+            SettingsStore(settings_path_beside(player.path())).settings.focus_marker;
+        status = watch_replay_command(*watched, window, clock, events, screen, volume, marker);
         watched.reset();
       } else {
         LiveInput input(events, &events);

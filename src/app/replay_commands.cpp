@@ -90,8 +90,10 @@ int verify_replay_command(const Replay& replay) {
 }
 
 int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock,
-                         platform::EventPump& events, Canvas& screen, double volume) {
+                         platform::EventPump& events, Canvas& screen, double volume,
+                         bool focus_marker) {
   ReplayViewer viewer(replay, screen, volume);
+  viewer.set_focus_marker(focus_marker);
   // A harder level's name beside the tag; NORMAL's tag is as it always was.
   const std::string tag = replay.level == Level::normal
                               ? std::string("REPLAY")

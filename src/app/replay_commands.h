@@ -52,9 +52,10 @@ int verify_replay_command(const Replay& replay);
 // resume); closing the window stops too. The last frame stays up for REPLAY_END_HOLD frames, then
 // the same line as --verify is printed. REPLAY_MATCHES when the run ended as recorded or was
 // stopped, REPLAY_DIFFERS when it ran to another end. `volume` is the profile's, read and never
-// written.
+// written; `focus_marker` the player's setting (settings.json), read and never written.
 int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock,
-                         platform::EventPump& events, Canvas& screen, double volume);
+                         platform::EventPump& events, Canvas& screen, double volume,
+                         bool focus_marker = true);
 constexpr int REPLAY_END_HOLD = 90;  // 1.5 s: the end message stays readable
 
 }  // namespace vellicor

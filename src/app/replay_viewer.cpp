@@ -52,8 +52,14 @@ std::unique_ptr<ReplayRun> ReplayViewer::make_run(bool silent) {
   auto run =
       std::make_unique<ReplayRun>(replay_, watch_session_maker(screen_, profile, replay_, demo_));
   set_bank_volume(run->session().sounds, volume_);
+  run->session().focus_marker = focus_marker_;
   if (silent) run->session().sounds.enabled = false;
   return run;
+}
+
+void ReplayViewer::set_focus_marker(bool on) {
+  focus_marker_ = on;
+  run_->session().focus_marker = on;  // a later run (a seek back) takes it from make_run
 }
 
 void ReplayViewer::set_speed(int speed) {

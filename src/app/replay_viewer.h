@@ -84,6 +84,8 @@ class ReplayViewer {
     return (paused_ || run_->done()) && !seeking_ && wanted_wave_ < 0 && scout_->done();
   }
   void set_paused(bool paused) { paused_ = paused; }
+  // The player's focus-marker choice, as their own runs are drawn (on when not set).
+  void set_focus_marker(bool on);
   int speed() const { return speed_; }
   void set_speed(int speed);
   bool seeking() const { return seeking_; }
@@ -117,6 +119,7 @@ class ReplayViewer {
   int scout_wave_ = -1;
   int wanted_wave_ = -1;  // asked for before the scout found it; -1: none
   bool demo_ = false;
+  bool focus_marker_ = true;
   bool paused_ = false;
   int speed_ = WATCH_NORMAL_SPEED;
   int half_ = 0;  // half-updates owed at x1/2

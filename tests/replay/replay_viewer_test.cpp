@@ -172,5 +172,22 @@ TEST(ReplayViewer, JumpsLandOnTheStartOfTheChosenWave) {
   EXPECT_TRUE(viewer.check().matches) << viewer.check().detail;
 }
 
+// The player's focus-marker choice reaches the run on screen, and the run a seek back makes.
+TEST(ReplayViewer, KeepsThePlayersFocusMarkerChoiceAcrossSeeks) {
+  const Replay replay = stored("story-victory");
+  Canvas screen(WIDTH, HEIGHT);
+  ReplayViewer viewer(replay, screen, 0.0);
+  EXPECT_TRUE(viewer.session().focus_marker) << "on unless the player turned it off";
+  viewer.set_focus_marker(false);
+  EXPECT_FALSE(viewer.session().focus_marker);
+  while (!viewer.scouted()) viewer.update();
+  viewer.key(InputEvent::key_down('5'));
+  while (viewer.seeking()) viewer.update();
+  viewer.key(InputEvent::key_down('1'));  // backwards: a new run from the start
+  while (viewer.seeking()) viewer.update();
+  EXPECT_EQ(viewer.session().wave_index, 0);
+  EXPECT_FALSE(viewer.session().focus_marker);
+}
+
 }  // namespace
 }  // namespace vellicor

@@ -10,6 +10,7 @@ void WatchScreen::start(Replay replay, Scene back, bool demo) {
   viewer_.reset();  // its sounds go before the next viewer's are made
   viewer_ = std::make_unique<ReplayViewer>(std::move(replay), app_.screen,
                                            profile_real(app_.profile.data, "volume", 0.8), demo);
+  viewer_->set_focus_marker(app_.focus_marker);
   back_ = back;
   demo_ = demo;
   held_ = 0;
