@@ -69,7 +69,7 @@ e2e_expect_eq 0 "$(labels "$retried")" "results panel gone in the new run"
 # --- the focus marker off, by keys on the options screen --------------------------------------
 e2e_key Escape o Down Down Down Down Down Down Return
 e2e_settle 0.3
-grep -q '"focus_marker": false' "$E2E_GAME_DIR/settings.json" ||
+e2e_eventually grep -q '"focus_marker": false' "$E2E_GAME_DIR/settings.json" ||
   e2e_fail "settings.json does not hold the marker off: $(tr '\n' ' ' <"$E2E_GAME_DIR/settings.json")"
 grep -q '"quick_retry": false' "$E2E_GAME_DIR/settings.json" ||
   e2e_fail "settings.json lost the quick retry's choice"

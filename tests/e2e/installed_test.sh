@@ -60,7 +60,7 @@ data="$home/.local/share/vellicor"
 # The very first start opens on the help page; a key leaves it for the title, and the settings
 # file beside the profile remembers that it was seen.
 xdotool key h && sleep 0.3 || e2e_fail "xdotool could not leave the help page"
-grep -q '"help_seen": true' "$data/settings.json" 2>/dev/null ||
+e2e_eventually grep -q '"help_seen": true' "$data/settings.json" 2>/dev/null ||
   e2e_fail "leaving the first start's help left no settings.json saying so"
 xdotool key a && sleep 0.3 && xdotool key Return || e2e_fail "xdotool could not start the story"
 # Stand in fire until the run ends: its end writes the profile.

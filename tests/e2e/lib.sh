@@ -19,6 +19,7 @@
 #   png=$(e2e_wait_pixel session 190 53 "120 220 255") || e2e_fail "no health bar"
 #   n=$(e2e_count_colour "$png" 100x100+590+560 316775)   # pixels of one colour in a crop
 #   e2e_probe_text "$png" "yu gothic ui" 56 1 c 640 200 "236 244 255" "PAUSED"  # needs TEXT_PROBE
+#   e2e_eventually grep -q '"help_seen": true' settings.json   # a file the writer has yet to write
 #   e2e_expect_alive
 #   e2e_close_window                # WM_DELETE_WINDOW, as a window manager's close button
 #   e2e_expect_exit 0 1             # exits with status 0 within 1 second
@@ -298,6 +299,10 @@ e2e_key() {
 }
 
 # e2e_settle [SECONDS]: time for the game to fetch the events and present new frames.
+# A check that follows it and can only come true later (a screen drawn, a file written by the
+# game's writer thread) waits for it instead: e2e_probe_text retakes its screenshot, and
+# e2e_eventually repeats a command, for up to E2E_WAIT seconds, since a machine busy with other
+# tests may take that long to draw the next scene.
 e2e_settle() { sleep "${1:-0.4}"; }
 
 # e2e_screenshot NAME: the whole screen as $E2E_ARTIFACTS/NAME.png; prints the path.
@@ -360,17 +365,40 @@ e2e_count_colour() {
 }
 
 # e2e_probe_text PNG FAMILY SIZE BOLD ANCHOR X Y "R G B" TEXT: the text is drawn there, in the
-# game's own font (the text_probe helper named by TEXT_PROBE).
+# game's own font (the text_probe helper named by TEXT_PROBE). A screenshot of ours (under
+# E2E_ARTIFACTS) that does not show it yet is taken again, for up to E2E_WAIT seconds: the game
+# may not have drawn the scene the keys asked for when the first one was taken.
 e2e_probe_text() {
-  local png=$1 ppm="${1%.png}.ppm"
-  convert "$png" "ppm:$ppm" || { e2e_fail "cannot convert $png"; return; }
-  local out
-  # shellcheck disable=SC2086
-  if out=$("$TEXT_PROBE" "$ppm" "$2" "$3" "$4" "$5" "$6" "$7" $8 "$9" 2>&1); then
-    e2e_log "ok: \"$9\" shown ($out)"
-  else
-    e2e_fail "\"$9\" not shown at $6,$7 ($out)"
-  fi
+  local png=$1 ppm="${1%.png}.ppm" out start now tries=1
+  start=$(date +%s%N)
+  while :; do
+    convert "$png" "ppm:$ppm" || { e2e_fail "cannot convert $png"; return; }
+    # shellcheck disable=SC2086
+    if out=$("$TEXT_PROBE" "$ppm" "$2" "$3" "$4" "$5" "$6" "$7" $8 "$9" 2>&1); then
+      e2e_log "ok: \"$9\" shown ($out$( ((tries > 1)) && echo ", screenshot $tries"))"
+      return 0
+    fi
+    now=$(date +%s%N)
+    if [[ "$png" != "$E2E_ARTIFACTS"/* ]] || ((now - start > ${E2E_WAIT:-5} * 1000000000)); then
+      e2e_fail "\"$9\" not shown at $6,$7 ($out)"
+      return 1
+    fi
+    sleep 0.2
+    import -window root "$png" 2>/dev/null || { e2e_fail "screenshot $png failed"; return 1; }
+    tries=$((tries + 1))
+  done
+}
+
+# e2e_eventually COMMAND...: true once COMMAND succeeds, trying every 0.1 s for up to E2E_WAIT
+# seconds (a file the game's writer thread has yet to write, say).
+e2e_eventually() {
+  local start now
+  start=$(date +%s%N)
+  until "$@"; do
+    now=$(date +%s%N)
+    ((now - start > ${E2E_WAIT:-5} * 1000000000)) && return 1
+    sleep 0.1
+  done
 }
 
 e2e_expect_alive() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The e2e library itself: E2E_DISPLAYS chooses the X display numbers its servers take (a range
 # of one number gives exactly that display), and a malformed range is refused before any server
-# starts.
+# starts; e2e_eventually waits for a command to come true and gives up after E2E_WAIT seconds.
 # Usage: lib_test.sh (its argument, the game, is not used).
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -40,5 +40,22 @@ for bad in "abc" "12" "20-10" "-5-9"; do
     e2e_log "ok: E2E_DISPLAYS='$bad' refused"
   fi
 done
+
+# e2e_eventually: a file that appears only later (as the game's writer thread writes it) is
+# waited for; one that never appears fails after E2E_WAIT seconds, not at once and not never.
+(sleep 0.5 && touch "$E2E_TMP/later") &
+if e2e_eventually test -e "$E2E_TMP/later"; then
+  e2e_log "ok: e2e_eventually waited for a file written later"
+else
+  e2e_fail "e2e_eventually gave up on a file written 0.5 s later"
+fi
+start=$(date +%s%N)
+if E2E_WAIT=1 e2e_eventually test -e "$E2E_TMP/never"; then
+  e2e_fail "e2e_eventually said a missing file exists"
+else
+  waited=$((($(date +%s%N) - start) / 1000000))
+  ((waited >= 1000 && waited < 3000)) && e2e_log "ok: gave up after ${waited} ms" ||
+    e2e_fail "e2e_eventually gave up after ${waited} ms with E2E_WAIT=1"
+fi
 
 e2e_done

@@ -39,7 +39,7 @@ e2e_key Escape Escape
 e2e_settle
 expected="$E2E_TMP/expected_profile.json"
 e2e_expected_profile 0 | sed 's/"j"/"z"/' >"$expected"
-if cmp -s "$expected" "$E2E_GAME_DIR/profile.json"; then
+if e2e_eventually cmp -s "$expected" "$E2E_GAME_DIR/profile.json"; then
   e2e_log "ok: profile.json in its designed form with \"shoot\": [\"z\"]"
 else
   e2e_fail "profile.json after rebinding: $(tr '\n' ' ' <"$E2E_GAME_DIR/profile.json" 2>/dev/null)"
@@ -73,7 +73,7 @@ e2e_probe_text "$story" "yu gothic ui" 22 0 tl 96 676 "170 190 215" "ENTER: STAR
 # --- the window scale: 2x from the next start -------------------------------------------------
 e2e_key o Down Down Down Right
 e2e_settle
-grep -q '"window_scale": 2' "$E2E_GAME_DIR/settings.json" 2>/dev/null ||
+e2e_eventually grep -q '"window_scale": 2' "$E2E_GAME_DIR/settings.json" 2>/dev/null ||
   e2e_fail "settings.json does not hold the 2x scale: $(cat "$E2E_GAME_DIR/settings.json" 2>/dev/null)"
 e2e_key Escape
 e2e_settle
