@@ -90,6 +90,9 @@ int main() {
     std::fprintf(stderr, "vellicor: the page has no <canvas id=\"screen\">\n");
     return 1;
   }
+  // As on the desktop: the very first visit opens on how to play (the page's storage says whether
+  // it was seen; a browser that keeps nothing shows it on every visit).
+  page->app.show_help_on_first_start();
   web::sync_page_storage();
   emscripten_set_main_loop_arg(frame, page, 0, 1);  // 0: requestAnimationFrame's rate
   return 0;

@@ -19,6 +19,9 @@ async function main() {
   try {
     const page = await browser.newPage();
     await page.goto(url, {waitUntil: 'load'});
+    // A new browser: the first visit's help page, which any key leaves for the title.
+    await waitPixel(page, 100, 400, '14 20 34');
+    await page.keyboard.press('KeyH');
     await waitPixel(page, 100, 400, '9 12 23');
     await page.keyboard.press('Enter');
     await waitPixel(page, 560, 285, '58 102 150');

@@ -3,12 +3,15 @@
 // against the desktop's probes (tests/e2e/story_screens_test.sh); keys reach story select and
 // start a run; losing the focus pauses it (frozen frames under the veil) and P resumes it; a tap
 // of K parries; shots sound through Web Audio; the profile survives a reload (localStorage); a
-// dropped .vrep is offered back as a download and survives the reload (IndexedDB); a gamepad
+// dropped .vrep is offered back as a download and survives the reload (IndexedDB), one chosen
+// with the import button joins them without writing over a kept one; the first visit opens on
+// how to play; a gamepad
 // (the Gamepad API, a stand-in pad) reaches story select and starts a run; with storage
 // switched off the game plays on.
 //   node tests/web/page_test.js BUILD_WEB_DIR   (NODE_PATH=web/node_modules)
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const {source, open, sleep, pixel, waitPixel, checker} = require('./browser');
 
@@ -34,6 +37,18 @@ function cropHash(page, x, y, w, h) {
     for (let i = 0; i < d.length; i++) v = Math.imul(v ^ d[i], 16777619);
     return v >>> 0;
   }, x, y, w, h);
+}
+
+// The help page's left panel, where the title shows its backdrop ('9 12 23' at 100, 400).
+const HELP_PANEL = '14 20 34';
+
+// The very first visit opens on how to play, as the desktop's first start does; any key leaves it
+// for the title. True when the help page was there and left.
+async function leaveFirstStartHelp(page) {
+  const got = await waitPixel(page, 100, 400, HELP_PANEL);
+  if (got.join(' ') !== HELP_PANEL) return false;
+  await page.keyboard.press('KeyH');
+  return (await waitPixel(page, 100, 400, '9 12 23')).join(' ') === '9 12 23';
 }
 
 // The right panel's HI-SCORE line, which shows the profile's high score.
@@ -67,6 +82,14 @@ async function main() {
     page.on('pageerror', (e) => errors.push(String(e)));
     page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
     await page.goto(url, {waitUntil: 'load'});
+
+    check(await leaveFirstStartHelp(page), 'the first visit opens on how to play, and a key leaves it for the title');
+    let seen = null;
+    for (let i = 0; i < 50 && !(seen && /"help_seen": *true/.test(seen)); i++) {
+      await sleep(100);
+      seen = await page.evaluate(() => localStorage.getItem('vellicor/settings.json'));
+    }
+    check(seen && /"help_seen": *true/.test(seen), `the page keeps that the help was seen (${seen && seen.replace(/\s+/g, ' ')})`);
 
     // The title, probed where the desktop's e2e test probes it.
     const title = [[100, 400, '9 12 23'], [640, 10, '8 11 24'], [380, 400, '38 53 86']];
@@ -183,6 +206,28 @@ async function main() {
     check(await cropHash(page, ...HI_SCORE_LINE) !== freshHiScore,
           'after a reload the run shows the kept high score, not a fresh profile\'s');
 
+    // The import button's file chooser: a replay joins the kept ones; a file under a name already
+    // taken by other bytes is kept beside it (-2), never over it.
+    const chosenDir = fs.mkdtempSync(path.join(os.tmpdir(), 'vellicor-import-'));
+    const victory = fs.readFileSync(path.join(source, 'tests', 'replays', 'story-victory.vrep'));
+    fs.writeFileSync(path.join(chosenDir, 'gameover.vrep'), victory);
+    fs.writeFileSync(path.join(chosenDir, 'won.vrep'), victory);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#import')]);
+    await chooser.accept([path.join(chosenDir, 'gameover.vrep'), path.join(chosenDir, 'won.vrep')]);
+    let kept = null;
+    for (let i = 0; i < 50 && !(kept && kept.names.includes('won.vrep') && kept.names.includes('gameover-2.vrep')); i++) {
+      await sleep(100);
+      kept = await page.evaluate(() => {
+        const s = Module.vellicorStorage;
+        const b64 = (bytes) => { let t = ''; for (const b of bytes || []) t += String.fromCharCode(b); return btoa(t); };
+        return {names: s.replays().map((r) => r.name), own: b64(s.replayBytes('gameover.vrep')), beside: b64(s.replayBytes('gameover-2.vrep'))};
+      });
+    }
+    check(kept && kept.names.includes('won.vrep'), `a replay chosen with the import button joins the replays (${kept && kept.names.join(', ')})`);
+    check(kept && kept.own === storedReplay.toString('base64') && kept.beside === victory.toString('base64'),
+          'an imported file under a taken name is kept as gameover-2.vrep; the kept gameover.vrep is unchanged');
+    fs.rmSync(chosenDir, {recursive: true, force: true});
+
     // A gamepad (the Gamepad API's standard mapping, here a stand-in the page is given): Start
     // leaves the title and starts a run, the d-pad moves the ship.
     const padPage = await browser.newPage();
@@ -218,7 +263,8 @@ async function main() {
       Object.defineProperty(window, 'indexedDB', {get() { return undefined; }});
     });
     await closed.goto(url, {waitUntil: 'load'});
-    await waitPixel(closed, 100, 400, '9 12 23');
+    // Nothing kept, not even that the help was seen: every visit opens on it.
+    check(await leaveFirstStartHelp(closed), 'without storage the visit opens on how to play again');
     const closedRun = await startRun(closed);
     await closed.keyboard.down('KeyJ');
     await sleep(1500);

@@ -170,15 +170,39 @@
   // A .vrep file the player chose or dropped, kept beside the game's own. Refused (false): a
   // name that is no plain file name, or more bytes than any replay has (replay_file.h).
   var MAX_REPLAY_BYTES = 8 * 1024 * 1024;
-  function importReplay(name, bytes) {
-    if (!/^[A-Za-z0-9._-]+\.vrep$/.test(name) || bytes.length > MAX_REPLAY_BYTES) return false;
+  function sameBytes(path, bytes) {
     try {
-      FS.writeFile(REPLAYS + '/' + name, bytes);
+      var had = FS.readFile(path);
+      if (had.length !== bytes.length) return false;
+      for (var i = 0; i < had.length; i++) if (had[i] !== bytes[i]) return false;
+      return true;
     } catch (e) {
       return false;
     }
-    sync();
-    return true;
+  }
+
+  // Copies a chosen or dropped file into the replays; a name already taken by other bytes gets
+  // -2, -3, ... before the extension, as the game names its own, so no kept replay is ever
+  // written over. The name it was kept under, or false.
+  function importReplay(name, bytes) {
+    if (!/^[A-Za-z0-9._-]+\.vrep$/.test(name) || bytes.length > MAX_REPLAY_BYTES) return false;
+    var stem = name.slice(0, -'.vrep'.length);
+    try {
+      for (var n = 1; n < 1000; n++) {
+        var kept = n === 1 ? name : stem + '-' + n + '.vrep';
+        var path = REPLAYS + '/' + kept;
+        if (FS.analyzePath(path).exists) {
+          if (sameBytes(path, bytes)) return kept;  // already there: nothing to write
+          continue;
+        }
+        FS.writeFile(path, bytes);
+        sync();
+        return kept;
+      }
+    } catch (e) {
+      // A full or refused store: the file is not imported, nothing else changes.
+    }
+    return false;
   }
 
   var lastNewest = null;
