@@ -63,12 +63,13 @@ void frame(void* arg) {
   int updates = 0;
   while (page.owed_ms >= UPDATE_MS) {
     page.owed_ms -= UPDATE_MS;
-    page.app.update(page.events.fetch());
+    page.app.advance(page.events.fetch());
     ++updates;
   }
   if (updates == 0) return;  // a display faster than 60 Hz: this frame shows nothing new
-  page.app.draw();
-  page.window.present(page.screen);
+  // A still picture (a paused run: the tab left, say) is neither drawn nor put on the page
+  // again until something changes, as on the desktop.
+  if (page.app.paint(page.window.needs_present())) page.window.present(page.screen);
   page.since_sync += updates;
   if (page.since_sync >= STORAGE_SYNC_UPDATES) {
     page.since_sync = 0;

@@ -68,19 +68,28 @@ bool VellicorApp::finish_writes(const std::function<std::vector<InputEvent>()>& 
 }
 
 VellicorApp::Step VellicorApp::step(const std::vector<InputEvent>& events, bool repaint) {
+  Step result;
+  result.keep_running = advance(events);
+  result.drawn = paint(repaint);
+  return result;
+}
+
+bool VellicorApp::advance(const std::vector<InputEvent>& events) {
   const Screen* before = &current();
   const bool was_still = before->still();
-  Step result;
-  result.keep_running = update(events);
+  const bool keep_running = update(events);
   // Any event may have changed what is drawn (a pause, a new session, a quit): drawn again.
-  const bool same = drawn_once_ && !repaint && events.empty() && was_still &&
-                    &current() == before && current().still();
-  result.drawn = !same;
-  if (result.drawn) {
-    draw();
-    drawn_once_ = true;
-  }
-  return result;
+  const bool same = events.empty() && was_still && &current() == before && current().still();
+  changed_ = changed_ || !same;
+  return keep_running;
+}
+
+bool VellicorApp::paint(bool repaint) {
+  if (drawn_once_ && !repaint && !changed_) return false;
+  draw();
+  drawn_once_ = true;
+  changed_ = false;
+  return true;
 }
 
 Screen& VellicorApp::current() {

@@ -74,6 +74,12 @@ class VellicorApp {
     bool drawn = true;
   };
   Step step(const std::vector<InputEvent>& events, bool repaint);
+  // step() in its two halves, for a loop that makes several updates before it shows one picture
+  // (the page's, on a display slower than 60 Hz): advance() is update() noting whether the
+  // picture may have changed; paint() draws when it may have since the last picture drawn (or
+  // `repaint`) and says whether it did.
+  bool advance(const std::vector<InputEvent>& events);
+  bool paint(bool repaint);
   void draw();
   void begin_session();
   void apply_volume();
@@ -170,6 +176,7 @@ class VellicorApp {
   };
   std::shared_ptr<ReplayNews> replay_news_ = std::make_shared<ReplayNews>();
   bool drawn_once_ = false;  // step() has drawn a picture to stay with
+  bool changed_ = true;      // an advance() since that picture may have changed it
   // One event of the run in play (pause, resume, leave, retry); true when it changed the scene or
   // paused or resumed the session, which ends the frame's update.
   bool session_event(const InputEvent& event);

@@ -144,5 +144,30 @@ TEST(StillPicture, AWatchedReplayPausedOrEndedIsDrawnOnlyWhenSomethingChanged) {
   for (int i = 0; i < 10; ++i) ASSERT_FALSE(h.app->step({}, false).drawn) << "ended, frame " << i;
 }
 
+// The page's loop: several updates, then one picture. A change in any of them draws it; a still
+// picture through all of them does not.
+TEST(StillPicture, SeveralUpdatesBeforeOnePictureDrawOnlyWhenOneOfThemChangedIt) {
+  HeadlessApp h(R"({"controls": {"shoot": ["j"]}})");
+  bring(h, How::paused);
+  if (HasFatalFailure()) return;
+  h.app->step({}, false);
+  for (int i = 0; i < 3; ++i) h.app->advance({});
+  EXPECT_FALSE(h.app->paint(false));
+  EXPECT_TRUE(h.app->paint(true)) << "a lost picture is drawn again";
+  // Resumed in the first of three updates, still paused-looking in none after: drawn.
+  h.app->advance({InputEvent::key_down(keys::P)});
+  ASSERT_FALSE(h.app->paused);
+  h.app->advance({});
+  h.app->advance({});
+  EXPECT_TRUE(h.app->paint(false));
+  // Paused again in the middle one: drawn once (the veil), then still.
+  h.app->advance({});
+  h.app->advance({InputEvent::key_down(keys::P)});
+  h.app->advance({});
+  EXPECT_TRUE(h.app->paint(false));
+  h.app->advance({});
+  EXPECT_FALSE(h.app->paint(false));
+}
+
 }  // namespace
 }  // namespace vellicor
