@@ -173,6 +173,7 @@ void ReplayCatalogue::read_files() {
     if (r.replay) {
       l->read = ReplayListing::Read::read;
       l->result = r.replay->result;
+      l->level = r.replay->level;
       l->score = r.replay->score;
       l->updates = r.replay->updates;
       l->replay = std::make_shared<const Replay>(std::move(*r.replay));

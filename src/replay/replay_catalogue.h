@@ -37,7 +37,8 @@ struct ReplayListing {
   Verdict verdict = Verdict::pending;
   // Once read:
   RunResult result = RunResult::gameover;
-  std::int64_t score = 0;  // the name's score until the file is read
+  Level level = Level::normal;  // the file's, so NORMAL only once read
+  std::int64_t score = 0;       // the name's score until the file is read
   std::uint32_t updates = 0;
   std::shared_ptr<const Replay> replay;
 };

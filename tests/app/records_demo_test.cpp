@@ -49,6 +49,9 @@ void fill_folder(const VellicorApp& app) {
   for (const Stored& r : RUNS) fs::copy_file(STORED / r.file, app.replays_dir / r.name);
 }
 
+// A TEMPEST win (625294 points) older than the others, under a name that says 2 points.
+constexpr const char* TEMPEST_NAME = "20261130-100000-00000002.vrep";
+
 // Frames until `done` holds, with a little time for the catalogue's thread between them.
 template <typename Done>
 bool frames_until(HeadlessApp& h, Done done, int most = 3000) {
@@ -72,6 +75,8 @@ TEST(RecordsScreen, ListsVerifiesSortsWatchesAndDeletesByKeyboardAndPad) {
   HeadlessApp h;
   VellicorApp& app = *h.app;
   fill_folder(app);
+  fs::copy_file(STORED / "tempest-victory.vrep", app.replays_dir / TEMPEST_NAME);
+  app.levels.bests(Level::tempest) = {625294, 600000};
   // A damaged file among them is listed as unreadable, and never offered to watch.
   testing::write_file(app.replays_dir / "20261204-100000-00000001.vrep", "not a replay");
   h.frame({key(keys::SPACE)});
@@ -79,24 +84,34 @@ TEST(RecordsScreen, ListsVerifiesSortsWatchesAndDeletesByKeyboardAndPad) {
   h.frame({key(keys::letter('r'))});
   ASSERT_EQ(app.scene, Scene::records);
   RecordsScreen& records = app.records_screen;
-  ASSERT_TRUE(frames_until(h, [&] { return all_verified(records, 4); }));
-  // Newest first; the three stored runs verify, the damaged file does not read.
+  ASSERT_TRUE(frames_until(h, [&] { return all_verified(records, 5); }));
+  // Newest first; the stored runs verify, the damaged file does not read.
   std::vector<std::string> names;
   for (const ReplayListing& l : records.rows()) names.push_back(l.name);
   EXPECT_EQ(names, (std::vector<std::string>{"20261204-100000-00000001.vrep", RUNS[2].name,
-                                             RUNS[1].name, RUNS[0].name}));
+                                             RUNS[1].name, RUNS[0].name, TEMPEST_NAME}));
   EXPECT_EQ(records.rows()[0].verdict, ReplayListing::Verdict::unreadable);
-  for (std::size_t i = 1; i < 4; ++i)
+  for (std::size_t i = 1; i < 5; ++i)
     EXPECT_EQ(records.rows()[i].verdict, ReplayListing::Verdict::verified) << i;
   EXPECT_EQ(records.rows()[3].when, "2026-12-01 10:00");
-  const std::vector<LevelRecord> levels = level_records(app.profile.data, records.rows());
-  ASSERT_EQ(levels.size(), 1u);
-  EXPECT_EQ(levels[0].runs, 4);
+  // The level and the score are the file's, whatever the name says.
+  EXPECT_EQ(records.rows()[4].level, Level::tempest);
+  EXPECT_EQ(records.rows()[4].score, 625294);
+  EXPECT_EQ(records.rows()[1].level, Level::normal);
+  // Each run in its level's row; the damaged file, of no known level, in none.
+  const std::vector<LevelRecord> levels =
+      level_records(app.profile.data, app.levels, records.rows());
+  ASSERT_EQ(levels.size(), 3u);
+  EXPECT_EQ(levels[0].runs, 3);
   EXPECT_EQ(levels[0].clears, 2);
-  std::uint64_t updates = 0;
-  for (const ReplayListing& l : records.rows()) updates += l.updates;
-  EXPECT_EQ(levels[0].updates, updates);
-  EXPECT_GT(updates, 5000u);
+  EXPECT_EQ(levels[0].updates, std::uint64_t{1452 + 1460 + 4629});
+  EXPECT_EQ(levels[1].level, Level::tempest);
+  EXPECT_EQ(levels[1].runs, 1);
+  EXPECT_EQ(levels[1].clears, 1);
+  EXPECT_EQ(levels[1].updates, 10872u);
+  EXPECT_EQ(levels[1].best, 625294);
+  EXPECT_EQ(levels[1].story_best, 600000);
+  EXPECT_EQ(levels[2].runs, 0);
 
   // Return on the damaged file does nothing; Tab sorts by score and the cursor keeps its replay.
   h.frame({key(keys::RETURN)});
@@ -105,17 +120,19 @@ TEST(RecordsScreen, ListsVerifiesSortsWatchesAndDeletesByKeyboardAndPad) {
   EXPECT_TRUE(records.sorted_by_score());
   names.clear();
   for (const ReplayListing& l : records.rows()) names.push_back(l.name);
-  EXPECT_EQ(names, (std::vector<std::string>{RUNS[1].name, RUNS[0].name, RUNS[2].name,
+  EXPECT_EQ(names, (std::vector<std::string>{TEMPEST_NAME, RUNS[1].name, RUNS[0].name, RUNS[2].name,
                                              "20261204-100000-00000001.vrep"}));
-  EXPECT_EQ(records.cursor(), 3);  // still on the damaged file
-  // Up three times to the first row, once more wraps to the last; the pad's d-pad down wraps
-  // back to the first, S goes on to the second: the win.
-  for (const InputEvent& e : {key(keys::UP), key(keys::letter('w')), pad(PadButton::dpad_up)})
+  EXPECT_EQ(records.cursor(), 4);  // still on the damaged file
+  // Up four times to the first row, once more wraps to the last; the pad's d-pad down wraps
+  // back to the first, S twice goes on to the third: the story win.
+  for (const InputEvent& e :
+       {key(keys::UP), key(keys::letter('w')), pad(PadButton::dpad_up), key(keys::UP)})
     h.frame({e});
   EXPECT_EQ(records.cursor(), 0);
   h.frame({key(keys::UP)});
-  EXPECT_EQ(records.cursor(), 3);
+  EXPECT_EQ(records.cursor(), 4);
   h.frame({pad(PadButton::dpad_down)});
+  h.frame({key(keys::letter('s'))});
   h.frame({key(keys::letter('s'))});
   ASSERT_EQ(records.rows()[records.cursor()].name, RUNS[0].name);
 
@@ -142,13 +159,13 @@ TEST(RecordsScreen, ListsVerifiesSortsWatchesAndDeletesByKeyboardAndPad) {
   h.frame({key(keys::ESCAPE)});
   EXPECT_FALSE(records.confirming());
   EXPECT_EQ(app.scene, Scene::records);
-  EXPECT_EQ(records.rows().size(), 4u);
+  EXPECT_EQ(records.rows().size(), 5u);
   h.frame({pad(PadButton::west)});
   ASSERT_TRUE(records.confirming());
   h.frame({pad(PadButton::south)});
   EXPECT_FALSE(records.confirming());
   EXPECT_EQ(app.scene, Scene::records);
-  EXPECT_EQ(records.rows().size(), 3u);
+  EXPECT_EQ(records.rows().size(), 4u);
   EXPECT_TRUE(frames_until(
       h, [&] { return !fs::exists(app.replays_dir / RUNS[0].name); }, 500));
   EXPECT_TRUE(fs::exists(app.replays_dir / RUNS[1].name));
@@ -158,12 +175,89 @@ TEST(RecordsScreen, ListsVerifiesSortsWatchesAndDeletesByKeyboardAndPad) {
   EXPECT_EQ(app.scene, Scene::story_select);
   h.frame({pad(PadButton::right_shoulder)});
   EXPECT_EQ(app.scene, Scene::records);
-  EXPECT_TRUE(frames_until(h, [&] { return all_verified(records, 3); }));
-  // Nothing of this wrote the profile or added a replay.
+  EXPECT_TRUE(frames_until(h, [&] { return all_verified(records, 4); }));
+  // Nothing of this wrote the profile or levels.json, or added a replay.
   EXPECT_FALSE(fs::exists(h.profile_path()));
+  EXPECT_FALSE(fs::exists(h.dir.file("levels.json")));
   std::size_t files = 0;
   for (const auto& e : fs::directory_iterator(app.replays_dir)) files += e.is_regular_file();
-  EXPECT_EQ(files, 3u);
+  EXPECT_EQ(files, 4u);
+}
+
+// A listing as the catalogue gives it: read (the file's level, result and length), or not
+// (pending, or unreadable: only the name's score is known).
+ReplayListing listing(ReplayListing::Read read, Level level = Level::normal,
+                      RunResult result = RunResult::gameover, std::uint32_t updates = 0) {
+  ReplayListing l;
+  l.read = read;
+  l.level = level;
+  l.result = result;
+  l.updates = updates;
+  l.score = 4000;
+  return l;
+}
+
+TEST(RecordsTable, OneRowPerLevelItsBestsFromItsOwnStoreItsCountsFromItsOwnReplays) {
+  using Read = ReplayListing::Read;
+  constexpr RunResult WIN = RunResult::victory;
+  constexpr RunResult LOST = RunResult::gameover;
+  struct Row {
+    std::int64_t best, story_best;
+    int clears, runs;
+    std::uint64_t updates;
+  };
+  struct Case {
+    const char* what;
+    const char* profile;
+    LevelBests tempest, abyss;
+    std::vector<ReplayListing> listings;
+    Row rows[LEVEL_COUNT];  // NORMAL, TEMPEST, ABYSS
+  };
+  const Case cases[] = {
+      {"nothing played", "{}", {}, {}, {}, {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}},
+      {"NORMAL's bests are the profile's, a harder level's levels.json's",
+       R"({"high_score": 900, "story_best": 800})",
+       {7000, 6000},
+       {0, 0},
+       {},
+       {{900, 800, 0, 0, 0}, {7000, 6000, 0, 0, 0}, {0, 0, 0, 0, 0}}},
+      {"replays of mixed levels, each counted in its own row",
+       R"({"high_score": 900, "story_best": 800})",
+       {7000, 6000},
+       {50000, 40000},
+       {listing(Read::read, Level::normal, WIN, 100), listing(Read::read, Level::abyss, LOST, 400),
+        listing(Read::read, Level::tempest, WIN, 300),
+        listing(Read::read, Level::normal, LOST, 200), listing(Read::read, Level::abyss, WIN, 500)},
+       {{900, 800, 1, 2, 300}, {7000, 6000, 1, 1, 300}, {50000, 40000, 1, 2, 900}}},
+      {"a listing pending or unreadable counts in no row, not even NORMAL's",
+       "{}",
+       {},
+       {},
+       {listing(Read::pending), listing(Read::unreadable),
+        listing(Read::read, Level::tempest, WIN, 60), listing(Read::pending)},
+       {{0, 0, 0, 0, 0}, {0, 0, 1, 1, 60}, {0, 0, 0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelStore store = LevelStore::in_memory();
+    store.bests(Level::normal) = {111, 111};  // unused: NORMAL's are the profile's
+    store.bests(Level::tempest) = c.tempest;
+    store.bests(Level::abyss) = c.abyss;
+    const std::vector<LevelRecord> rows =
+        level_records(profile_from_bytes(c.profile), store, c.listings);
+    ASSERT_EQ(rows.size(), std::size_t{LEVEL_COUNT});
+    for (int i = 0; i < LEVEL_COUNT; ++i) {
+      const LevelRecord& got = rows[static_cast<std::size_t>(i)];
+      const Row& want = c.rows[i];
+      SCOPED_TRACE(level_name(static_cast<Level>(i)));
+      EXPECT_EQ(got.level, static_cast<Level>(i));
+      EXPECT_EQ(got.best, want.best);
+      EXPECT_EQ(got.story_best, want.story_best);
+      EXPECT_EQ(got.clears, want.clears);
+      EXPECT_EQ(got.runs, want.runs);
+      EXPECT_EQ(got.updates, want.updates);
+    }
+  }
 }
 
 // The records keep their panels composed with the backdrop: every frame, whatever changed in it

@@ -1,6 +1,7 @@
 // Renders the screens the replays brought, headless, into PPM files for docs/ (converted to PNG
-// by scripts/render-screens.sh): story select with its records key, the records screen over the
-// stored runs, a replay watched (paused in wave 5, marks on the bar) and the title's demo.
+// by scripts/render-screens.sh): story select with its records key, the records screen over
+// stored runs of every level, a replay watched (paused in wave 5, marks on the bar) and the
+// title's demo (the best of them, an ABYSS win).
 // Usage: render_screens STORED_REPLAYS_DIR OUTPUT_DIR
 #include <chrono>
 #include <cstdio>
@@ -30,6 +31,11 @@ int main(int argc, char** argv) {
   fs::copy_file(stored / "gameover.vrep", app.replays_dir / "20261217-093010-00000840.vrep");
   fs::copy_file(stored / "restart-in-place.vrep",
                 app.replays_dir / "20261218-174502-00033486.vrep");
+  // The harder levels' wins, older: a row each in the table, and the demo's pick.
+  fs::copy_file(stored / "tempest-victory.vrep", app.replays_dir / "20261214-190410-00625294.vrep");
+  fs::copy_file(stored / "abyss-victory.vrep", app.replays_dir / "20261215-201733-04832323.vrep");
+  app.levels.bests(Level::tempest) = {625294, 625294};
+  app.levels.bests(Level::abyss) = {4832323, 4832323};
   bool ok = true;
   h.frame({InputEvent::key_down(keys::SPACE)});
   h.frame();

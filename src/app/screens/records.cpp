@@ -16,8 +16,9 @@ namespace vellicor {
 namespace {
 
 constexpr Rgba RECORDS_VEIL{8, 10, 22, 118};  // story select's
-constexpr IRect TABLE_PANEL{92, 112, 1096, 124};
-constexpr IRect LIST_PANEL{92, 250, 1096, 398};
+// The table's three level rows, then the list's RECORDS_ROWS, down to the folder's line.
+constexpr IRect TABLE_PANEL{92, 104, 1096, 172};
+constexpr IRect LIST_PANEL{92, 286, 1096, 364};
 constexpr int HEADING_Y = 34;
 constexpr int FOLDER_Y = HEIGHT - 64;
 constexpr int KEYS_Y = HEIGHT - 36;
@@ -25,11 +26,14 @@ constexpr IRect FOOT{92, FOLDER_Y, 1096, 58};
 constexpr Rgb LABEL{130, 220, 255};  // story select's "BEST SCORE"
 constexpr Rgb VALUE{245, 245, 255};
 constexpr Rgb WARN{255, 196, 110};
-constexpr int ROW_Y = 48;  // the first replay row, from the list panel's top
+constexpr int HEADS_Y = 14;  // the column heads, from either panel's top
+constexpr int LEVEL_Y = 46;  // the first level row, from the table panel's top
+constexpr int LEVEL_STEP = 40;
+constexpr int ROW_Y = 46;  // the first replay row, from the list panel's top
 constexpr int ROW_STEP = 38;
 constexpr int ROW_H = 36;
 // Columns from the panels' left edges.
-constexpr int TABLE_COLS[] = {24, 200, 420, 640, 790, 920};
+constexpr int TABLE_COLS[] = {24, 230, 450, 670, 810, 930};
 constexpr const char* TABLE_HEADS[] = {"LEVEL",  "BEST SCORE", "BEST STORY",
                                        "CLEARS", "RUNS",       "PLAY TIME"};
 constexpr int LIST_COLS[] = {24, 250, 390, 570, 740, 880};
@@ -54,7 +58,9 @@ std::vector<std::string> row_cells(const ReplayListing& l) {
   const bool read = l.read == ReplayListing::Read::read;
   const bool bad = l.read == ReplayListing::Read::unreadable;
   return {l.when.empty() ? l.name : l.when,
-          "NORMAL",
+          read  ? level_name(l.level)
+          : bad ? "-"
+                : "...",
           read  ? (l.result == RunResult::victory ? "VICTORY" : "GAME OVER")
           : bad ? "-"
                 : "...",
@@ -76,19 +82,28 @@ std::string play_time_text(std::uint64_t updates) {
   return replay_length_text(updates);
 }
 
-std::vector<LevelRecord> level_records(const ProfileRecord& profile,
+std::vector<LevelRecord> level_records(const ProfileRecord& profile, const LevelStore& levels,
                                        const std::vector<ReplayListing>& listings) {
-  LevelRecord normal;
-  normal.level = "NORMAL";
-  normal.best = profile_int(profile, "high_score", 0);
-  normal.story_best = profile_int(profile, "story_best", 0);
-  for (const ReplayListing& l : listings) {
-    ++normal.runs;
-    if (l.read != ReplayListing::Read::read) continue;
-    if (l.result == RunResult::victory) ++normal.clears;
-    normal.updates += l.updates;
+  std::vector<LevelRecord> rows(LEVEL_COUNT);
+  for (int i = 0; i < LEVEL_COUNT; ++i) {
+    LevelRecord& r = rows[static_cast<std::size_t>(i)];
+    r.level = static_cast<Level>(i);
+    if (r.level == Level::normal) {
+      r.best = profile_int(profile, "high_score", 0);
+      r.story_best = profile_int(profile, "story_best", 0);
+    } else {
+      r.best = levels.bests(r.level).high_score;
+      r.story_best = levels.bests(r.level).story_best;
+    }
   }
-  return {normal};
+  for (const ReplayListing& l : listings) {
+    if (l.read != ReplayListing::Read::read) continue;  // its level is not known
+    LevelRecord& r = rows[static_cast<std::size_t>(l.level)];
+    ++r.runs;
+    if (l.result == RunResult::victory) ++r.clears;
+    r.updates += l.updates;
+  }
+  return rows;
 }
 
 void RecordsScreen::open() {
@@ -213,13 +228,13 @@ void RecordsScreen::draw() {
   const Font& sm = app_.font_sm;
   const Font& md = app_.font_md;
   const Font& lg = app_.font_lg;
-  const std::vector<LevelRecord> levels = level_records(app_.profile.data, rows_);
+  const std::vector<LevelRecord> levels = level_records(app_.profile.data, app_.levels, rows_);
   // What decides each part's pixels, as the slots' keys.
   std::string table_key;
   for (const LevelRecord& r : levels) {
-    table_key += r.level + "|" + std::to_string(r.best) + "|" + std::to_string(r.story_best) + "|" +
-                 std::to_string(r.clears) + "|" + std::to_string(r.runs) + "|" +
-                 play_time_text(r.updates) + ";";
+    table_key += std::string(level_name(r.level)) + "|" + std::to_string(r.best) + "|" +
+                 std::to_string(r.story_best) + "|" + std::to_string(r.clears) + "|" +
+                 std::to_string(r.runs) + "|" + play_time_text(r.updates) + ";";
   }
   const bool listed = catalogue_ && catalogue_->listed();
   // The question colours the highlighted row too.
@@ -247,22 +262,20 @@ void RecordsScreen::draw() {
         style::draw_panel(c, TABLE_PANEL);
         for (std::size_t k = 0; k < std::size(TABLE_HEADS); ++k)
           draw_text(c, sm, TABLE_HEADS[k], LABEL, TABLE_PANEL.x + TABLE_COLS[k],
-                    TABLE_PANEL.y + 16);
-        int y = TABLE_PANEL.y + 54;
+                    TABLE_PANEL.y + HEADS_Y);
+        int y = TABLE_PANEL.y + LEVEL_Y;
         for (const LevelRecord& r : levels) {
-          const std::string cells[] = {r.level,
-                                       zero_padded(r.best, 8),
-                                       zero_padded(r.story_best, 8),
-                                       std::to_string(r.clears),
-                                       std::to_string(r.runs),
-                                       play_time_text(r.updates)};
+          const std::string cells[] = {level_name(r.level),          zero_padded(r.best, 8),
+                                       zero_padded(r.story_best, 8), std::to_string(r.clears),
+                                       std::to_string(r.runs),       play_time_text(r.updates)};
           for (std::size_t k = 0; k < std::size(cells); ++k)
             draw_text(c, md, cells[k], VALUE, TABLE_PANEL.x + TABLE_COLS[k], y);
-          y += 44;
+          y += LEVEL_STEP;
         }
         style::draw_panel(c, LIST_PANEL);
         for (std::size_t k = 0; k < std::size(LIST_HEADS); ++k)
-          draw_text(c, sm, LIST_HEADS[k], LABEL, LIST_PANEL.x + LIST_COLS[k], LIST_PANEL.y + 14);
+          draw_text(c, sm, LIST_HEADS[k], LABEL, LIST_PANEL.x + LIST_COLS[k],
+                    LIST_PANEL.y + HEADS_Y);
         if (!listed || rows_.empty()) {
           const char* empty =
               listed ? "NO REPLAYS YET: EVERY FINISHED RUN LEAVES ONE HERE" : "READING...";

@@ -5,7 +5,9 @@
 //
 // Everything about the folder comes from a ReplayCatalogue, read and verified on its own thread:
 // the screen opens at once and fills in as the files are read. The counts are of the replays the
-// folder keeps (the newest hundred and the best run), since the profile stores no counts.
+// folder keeps (the newest hundred and the best run), since the profile stores no counts; a
+// replay counts in its level's row once its file is read (the level is in the file, not in the
+// name), so one still pending, or one that does not read, counts in no row.
 //
 // Keys, fixed like a menu's: Up / Down (W / S, the d-pad) move; Return, Space or the pad's south
 // button watch; Delete (or the pad's west button) asks, and Return then deletes while Escape
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/level_store.h"
 #include "app/profile_store.h"
 #include "app/screens/screen.h"
 #include "draw/canvas.h"
@@ -27,22 +30,23 @@ namespace vellicor {
 
 class VellicorApp;
 
-constexpr int RECORDS_ROWS = 9;  // replays shown at once; the list scrolls under the cursor
+constexpr int RECORDS_ROWS = 8;  // replays shown at once; the list scrolls under the cursor
 constexpr KeyCode KEY_TAB = '\t';
 constexpr KeyCode KEY_DELETE = 127;
 
-// One line of the levels table. Only NORMAL is played so far; a level added later is one more
-// row here, with its own bests and its replays counted by their level.
+// One line of the levels table.
 struct LevelRecord {
-  std::string level;            // "NORMAL"
-  std::int64_t best = 0;        // the profile's "high_score"
-  std::int64_t story_best = 0;  // the profile's "story_best"
-  int clears = 0;               // replays that end in victory
-  int runs = 0;                 // replays kept
-  std::uint64_t updates = 0;    // their updates added up: the time played
+  Level level = Level::normal;
+  // NORMAL's are the profile's "high_score" and "story_best"; a harder level's, levels.json's.
+  std::int64_t best = 0;
+  std::int64_t story_best = 0;
+  int clears = 0;             // its replays read that end in victory
+  int runs = 0;               // its replays read
+  std::uint64_t updates = 0;  // their updates added up: the time played
 };
 
-std::vector<LevelRecord> level_records(const ProfileRecord& profile,
+// One row per level, in story select's order.
+std::vector<LevelRecord> level_records(const ProfileRecord& profile, const LevelStore& levels,
                                        const std::vector<ReplayListing>& listings);
 // The table's time: "1:02:03" or "12:34".
 std::string play_time_text(std::uint64_t updates);
