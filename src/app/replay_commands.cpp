@@ -94,10 +94,7 @@ int watch_replay_command(const Replay& replay, Window& window, FrameClock& clock
                          bool focus_marker) {
   ReplayViewer viewer(replay, screen, volume);
   viewer.set_focus_marker(focus_marker);
-  // A harder level's name beside the tag; NORMAL's tag is as it always was.
-  const std::string tag = replay.level == Level::normal
-                              ? std::string("REPLAY")
-                              : std::string("REPLAY ") + level_name(replay.level);
+  const std::string tag = watch_tag("REPLAY", replay.level);
   int held = 0;  // frames shown since the run's end
   bool drawn_once = false;
   for (;;) {

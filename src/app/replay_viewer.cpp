@@ -36,6 +36,10 @@ const char* watch_speed_label(int speed) {
   return LABELS[std::clamp(speed, 0, WATCH_SPEED_COUNT - 1)];
 }
 
+std::string watch_tag(const char* tag, Level level) {
+  return level == Level::normal ? std::string(tag) : std::string(tag) + " " + level_name(level);
+}
+
 ReplayViewer::ReplayViewer(Replay replay, Canvas& screen, double volume, bool demo)
     : replay_(std::move(replay)),
       screen_(screen),

@@ -27,6 +27,7 @@
 #include "platform/font.h"
 #include "replay/replay_file.h"
 #include "replay/replay_run.h"
+#include "session/levels.h"
 
 namespace vellicor {
 
@@ -42,6 +43,9 @@ constexpr std::uint32_t WAVE_BACK_GRACE = 90;
 
 // "x1/2", "x1", "x2", "x4".
 const char* watch_speed_label(int speed);
+// The tag ("REPLAY", "DEMO") with a harder level's name beside it: "DEMO ABYSS". NORMAL's tag is
+// as it always was.
+std::string watch_tag(const char* tag, Level level);
 
 // Where the viewer draws its parts: in the HUD's right-hand panel, below the score lines.
 constexpr int WATCH_PANEL_X = 946;

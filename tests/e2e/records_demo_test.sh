@@ -80,7 +80,7 @@ e2e_settle 0.3
 e2e_probe_text "$(e2e_screenshot title)" "yu gothic ui" 96 1 c 640 210 "236 244 255" "VELLICOR"
 sleep 20.5
 demo=$(e2e_screenshot demo)
-e2e_probe_text "$demo" consolas 18 1 tl $TAG_AT "255 196 110" "DEMO"
+e2e_probe_text "$demo" consolas 18 1 tl $TAG_AT "255 196 110" "DEMO TEMPEST"
 e2e_probe_text "$demo" consolas 18 0 tl 946 70 "225 236 255" "HI-SCORE  00625294"
 e2e_key x
 e2e_settle 0.4

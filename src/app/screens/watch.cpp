@@ -51,7 +51,7 @@ void WatchScreen::update() {
 
 void WatchScreen::draw() {
   if (!viewer_) return;
-  viewer_->draw(demo_ ? "DEMO" : "REPLAY", !demo_);
+  viewer_->draw(watch_tag(demo_ ? "DEMO" : "REPLAY", viewer_->replay().level), !demo_);
 }
 
 bool WatchScreen::live() const {
