@@ -2,8 +2,10 @@
 // VellicorApp with scripted events like the real loop: what each shows, where each key leads,
 // and that none of it records a run, writes the profile or changes a best.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/demo_replay.h"
+#include "app/replay_viewer.h"
 #include "app/screens/records.h"
 #include "app/screens/title.h"
 #include "app/vellicor_app.h"
@@ -351,21 +354,150 @@ TEST(TitleDemo, StartsAfterTheIdleTimeAndAnyKeyOrButtonEndsIt) {
   EXPECT_EQ(profile_int(app.profile.data, "story_best", 0), 0);
 }
 
-TEST(TitleDemo, PlaysThePlayersBestStoredRun) {
+// The title's look for its demo has finished (waited for without frames, which would count as
+// idle time).
+bool look_finished(const HeadlessApp& h) {
+  for (int i = 0; i < 2000; ++i) {
+    const BestRunLookup* look = h.app->title_screen.best_run_lookup();
+    if (look != nullptr && look->finished()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// A stored run copied into `dir` as `name`, its build text replaced by `label` (to tell the
+// files apart) and, when given, its score and result by others: a file that reads, whatever
+// it holds. An empty `stored` writes a damaged file.
+struct FolderFile {
+  const char* name;
+  const char* stored;
+  const char* label = "";
+  std::int64_t score = -1;  // -1: the run's own
+  std::optional<RunResult> result = std::nullopt;
+};
+
+void put(const fs::path& dir, const FolderFile& f) {
+  fs::create_directories(dir);
+  if (*f.stored == 0) {
+    testing::write_file(dir / f.name, "VREP damaged");
+    return;
+  }
+  Replay r = *read_replay_file(STORED / f.stored).replay;
+  r.build = f.label;
+  if (f.score >= 0) r.score = f.score;
+  if (f.result) r.result = *f.result;
+  testing::write_file(dir / f.name, encode_replay(r));
+}
+
+TEST(DemoChoice, TheBestRunByWhatItsFileHoldsNeverByItsName) {
+  struct Case {
+    const char* what;
+    std::vector<FolderFile> files;
+    const char* chosen;  // the label of the run chosen; nullptr: none
+  };
+  const Case cases[] = {
+      {"an empty folder", {}, nullptr},
+      {"nothing that reads",
+       {{"20261201-100000-00033458.vrep", ""}, {"20261202-100000-00000840.vrep", ""}},
+       nullptr},
+      {"a name that lies about its score loses to the run that scored more",
+       {{"20261201-100000-00999999.vrep", "gameover.vrep", "840 named 999999"},
+        {"20261202-100000-00000001.vrep", "restart-in-place.vrep", "33486 named 1"},
+        {"20261203-100000-00033458.vrep", "story-victory.vrep", "33458"}},
+       "33486 named 1"},
+      {"a best that does not read is passed over",
+       {{"20261201-100000-09999999.vrep", ""},
+        {"20261202-100000-00000840.vrep", "gameover.vrep", "840"},
+        {"20261203-100000-00033458.vrep", "story-victory.vrep", "33458"}},
+       "33458"},
+      {"a file not named like ours is not a stored run",
+       {{"from-a-friend.vrep", "restart-in-place.vrep", "friend's"},
+        {"20261202-100000-00000840.vrep", "gameover.vrep", "840"}},
+       "840"},
+      {"equal scores: a victory before a game over, then the earliest",
+       {{"20261201-100000-00033458.vrep", "gameover.vrep", "lost", 33458},
+        {"20261202-100000-00033458.vrep", "gameover.vrep", "won first", 33458, RunResult::victory},
+        {"20261203-100000-00033458.vrep", "story-victory.vrep", "won later"}},
+       "won first"},
+      {"any level: the run of most points",
+       {{"20261201-100000-00033486.vrep", "restart-in-place.vrep", "NORMAL"},
+        {"20261202-100000-00000002.vrep", "tempest-victory.vrep", "TEMPEST"}},
+       "TEMPEST"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    const fs::path replays = dir.file("replays");
+    fs::create_directories(replays);
+    for (const FolderFile& f : c.files) put(replays, f);
+    const std::optional<Replay> chosen = best_stored_replay(replays);
+    EXPECT_EQ(chosen ? chosen->build : "(none)", c.chosen ? c.chosen : "(none)");
+  }
+  // No folder at all, or no path: nothing, and no folder made.
+  testing::TempDir dir;
+  EXPECT_FALSE(best_stored_replay(dir.file("replays")));
+  EXPECT_FALSE(fs::exists(dir.file("replays")));
+  EXPECT_FALSE(best_stored_replay(fs::path()));
+  // A look told to stop finds nothing.
+  put(dir.file("replays"), {"20261201-100000-00000840.vrep", "gameover.vrep", "840"});
+  const std::atomic<bool> stop{true};
+  EXPECT_FALSE(best_stored_replay(dir.file("replays"), &stop));
+  EXPECT_TRUE(best_stored_replay(dir.file("replays")));
+}
+
+TEST(TitleDemo, PlaysThePlayersBestRunLookedForAfreshEachTimeTheTitleShows) {
   HeadlessApp h;
   VellicorApp& app = *h.app;
-  fs::create_directories(app.replays_dir);
-  fs::copy_file(STORED / "gameover.vrep", app.replays_dir / "20261203-100000-00000840.vrep");
-  fs::copy_file(STORED / "story-victory.vrep", app.replays_dir / "20261204-100000-00000100.vrep");
-  // A best that does not read is passed over for the next best.
-  testing::write_file(app.replays_dir / "20261205-100000-00099999.vrep", "damaged");
-  for (int i = 0; i < DEMO_LOOKUP_FRAMES + 1; ++i) h.frame();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the look is another thread's
-  for (int i = DEMO_LOOKUP_FRAMES + 1; i < DEMO_IDLE_FRAMES; ++i) h.frame();
+  const std::string profile_before = testing::read_file(h.profile_path());
+  put(app.replays_dir, {"20261203-100000-00000840.vrep", "gameover.vrep"});
+  put(app.replays_dir, {"20261205-100000-00099999.vrep", ""});  // the best name, damaged
+  h.frame();
+  ASSERT_TRUE(look_finished(h));
+  // Most of the wait, then off to story select; meanwhile a new best arrives in the folder.
+  for (int i = 1; i < DEMO_IDLE_FRAMES * 3 / 4; ++i) h.frame();
+  h.frame({key(keys::SPACE)});
+  ASSERT_EQ(app.scene, Scene::story_select);
+  fs::copy_file(STORED / "restart-in-place.vrep", app.replays_dir / RUNS[1].name);
+  h.frame({key(keys::ESCAPE)});
+  ASSERT_EQ(app.scene, Scene::title);
+  h.frame();
+  ASSERT_TRUE(look_finished(h));
+  for (int i = 1; i < DEMO_IDLE_FRAMES; ++i) h.frame();
   ASSERT_EQ(app.scene, Scene::watch);
-  EXPECT_EQ(app.watch_screen.viewer()->replay().score, 840);
+  EXPECT_TRUE(app.watch_screen.demo());
+  EXPECT_EQ(app.watch_screen.viewer()->replay().score, 33486);
   h.frame({key(keys::SPACE)});
   EXPECT_EQ(app.scene, Scene::title);
+  EXPECT_EQ(testing::read_file(h.profile_path()), profile_before);
+}
+
+// A TEMPEST run as the demo plays on TEMPEST (on any other level it would not end as recorded)
+// and, played to its end, changes no best and writes nothing.
+TEST(TitleDemo, AHarderLevelsRunPlaysOnItsOwnLevelAndChangesNoBest) {
+  HeadlessApp h;
+  VellicorApp& app = *h.app;
+  const std::string profile_before = testing::read_file(h.profile_path());
+  put(app.replays_dir, {TEMPEST_NAME, "tempest-victory.vrep", "tempest"});
+  h.frame();
+  ASSERT_TRUE(look_finished(h));
+  for (int i = 1; i < DEMO_IDLE_FRAMES; ++i) h.frame();
+  ASSERT_EQ(app.scene, Scene::watch);
+  ReplayViewer& viewer = *app.watch_screen.viewer();
+  EXPECT_EQ(viewer.replay().level, Level::tempest);
+  EXPECT_EQ(viewer.session().level, Level::tempest);
+  // Updates alone (no pictures) to the run's end, then back to the title.
+  for (int i = 0; i < 20000 && !viewer.done(); ++i) app.update({});
+  ASSERT_TRUE(viewer.done());
+  EXPECT_TRUE(viewer.check().matches);
+  for (int i = 0; i < DEMO_END_HOLD + 1 && app.scene == Scene::watch; ++i) app.update({});
+  EXPECT_EQ(app.scene, Scene::title);
+  EXPECT_EQ(app.levels.bests(Level::tempest).high_score, 0);
+  EXPECT_EQ(app.levels.bests(Level::tempest).story_best, 0);
+  EXPECT_FALSE(fs::exists(h.dir.file("levels.json")));
+  EXPECT_EQ(testing::read_file(h.profile_path()), profile_before);
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(app.replays_dir)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);
 }
 
 TEST(TitleDemo, TheShippedRunIsTheStoredWin) {

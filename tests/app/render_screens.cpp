@@ -58,7 +58,10 @@ int main(int argc, char** argv) {
   h.frame({InputEvent::key_down(keys::ESCAPE)});
   h.frame({InputEvent::key_down(keys::ESCAPE)});
   h.frame({InputEvent::key_down(keys::ESCAPE)});
-  for (int i = 0; i < DEMO_IDLE_FRAMES + 400; ++i) h.frame();
+  h.frame();  // the title's look for the demo's run starts: the frames wait for it here
+  for (int i = 0; i < 2000 && !app.title_screen.best_run_lookup()->finished(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 1; i < DEMO_IDLE_FRAMES + 400; ++i) h.frame();
   ok &= testing::write_ppm(h.screen, out / "demo.ppm");
   return ok && app.scene == Scene::watch ? 0 : 1;
 }

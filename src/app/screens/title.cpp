@@ -1,9 +1,7 @@
 #include "app/screens/title.h"
 
-#include <chrono>
 #include <utility>
 
-#include "app/demo_replay.h"
 #include "app/screens/style.h"
 #include "app/vellicor_app.h"
 #include "core/playfield.h"
@@ -38,22 +36,19 @@ bool TitleScreen::event(const InputEvent& event) {
 }
 
 void TitleScreen::update() {
+  // The title has just been shown (at the start, or back from a demo or story select): the
+  // folder is looked at afresh, as it may hold a new best, on another thread since it is file
+  // work. A look still reading (a slow disk) is left to finish instead.
+  if (idle_ == 0 && (!best_run_ || best_run_->finished()))
+    best_run_ = std::make_unique<BestRunLookup>(app_.replays_dir);
   ++idle_;
-  // Reading the folder is file work: it goes to another thread, well before it is needed.
-  if (idle_ >= DEMO_LOOKUP_FRAMES && !best_run_.valid()) {
-    best_run_ = std::async(std::launch::async, best_stored_replay, app_.replays_dir);
-  }
   if (idle_ >= DEMO_IDLE_FRAMES) start_demo();
 }
 
 void TitleScreen::start_demo() {
   idle_ = 0;
-  std::optional<Replay> run;
   // Not found yet (a very slow disk): the shipped run this time, the player's the next.
-  if (best_run_.valid() &&
-      best_run_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    run = best_run_.get();
-  }
+  std::optional<Replay> run = best_run_ ? best_run_->take() : std::nullopt;
   if (!run) run = shipped_demo_replay();
   if (!run) return;
   app_.watch_screen.start(std::move(*run), Scene::title, true);

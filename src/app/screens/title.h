@@ -1,13 +1,13 @@
 // The title: the game's name over the backdrop and a blinking "PRESS ANY KEY"; any key or pad
 // button goes on to story select. Left alone for DEMO_IDLE_FRAMES it plays a demo: the player's
-// best stored run, looked for on another thread half-way through the wait, or the shipped one.
+// best stored run, looked for on another thread from the moment the title shows, or the shipped
+// one when that look has found none, or has not finished.
 #pragma once
 
-#include <future>
-#include <optional>
+#include <memory>
 
+#include "app/demo_replay.h"
 #include "app/screens/screen.h"
-#include "replay/replay_file.h"
 
 namespace vellicor {
 
@@ -18,7 +18,6 @@ class VellicorApp;
 bool title_prompt_visible(int tick);
 
 constexpr int DEMO_IDLE_FRAMES = 20 * 60;  // 20 s without a key or a button
-constexpr int DEMO_LOOKUP_FRAMES = DEMO_IDLE_FRAMES / 2;
 
 class TitleScreen final : public Screen {
  public:
@@ -27,13 +26,15 @@ class TitleScreen final : public Screen {
   void update() override;
   void draw() override;
   int idle_frames() const { return idle_; }
+  // The look for the next demo's run (for tests): none before the title has been shown.
+  const BestRunLookup* best_run_lookup() const { return best_run_.get(); }
 
  private:
   void start_demo();
 
   VellicorApp& app_;
-  int idle_ = 0;                                 // frames on the title without input
-  std::future<std::optional<Replay>> best_run_;  // the look for the player's best replay
+  int idle_ = 0;  // frames on the title without input
+  std::unique_ptr<BestRunLookup> best_run_;
 };
 
 }  // namespace vellicor
