@@ -4,6 +4,10 @@
 // X connection, stderr) are left alone: they are not file work. SLOW_IO_COUNT, when set, names a
 // file that gets, when the process ends, the number of calls slowed and how many of them the
 // process's first thread made (the game's frame thread).
+//
+// Reads from regular files, read() and pread(), are slowed too once the program has called
+// slow_io_slow_reads(1), which also starts the counts afresh: a program finds it with dlsym (and
+// runs the same without the shim), so that it starts up (its fonts) at the disk's own pace.
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -17,6 +21,7 @@ namespace {
 
 long slowed = 0;
 long slowed_first_thread = 0;
+int slow_reads = 0;  // set by slow_io_slow_reads
 
 void slow_down() {
   static long ms = -1;
@@ -47,6 +52,24 @@ F real_function(const char* name) {
 #define REAL(name, type) static const auto real = real_function<type>(name)
 
 extern "C" {
+
+void slow_io_slow_reads(int on) {
+  __atomic_store_n(&slowed, 0, __ATOMIC_RELAXED);
+  __atomic_store_n(&slowed_first_thread, 0, __ATOMIC_RELAXED);
+  __atomic_store_n(&slow_reads, on, __ATOMIC_RELAXED);
+}
+
+ssize_t read(int fd, void* buf, size_t n) {
+  REAL("read", ssize_t(*)(int, void*, size_t));
+  if (__atomic_load_n(&slow_reads, __ATOMIC_RELAXED) && is_file(fd)) slow_down();
+  return real(fd, buf, n);
+}
+
+ssize_t pread(int fd, void* buf, size_t n, off_t at) {
+  REAL("pread", ssize_t(*)(int, void*, size_t, off_t));
+  if (__atomic_load_n(&slow_reads, __ATOMIC_RELAXED) && is_file(fd)) slow_down();
+  return real(fd, buf, n, at);
+}
 
 ssize_t write(int fd, const void* buf, size_t n) {
   REAL("write", ssize_t(*)(int, const void*, size_t));
