@@ -12,8 +12,10 @@ namespace vellicor {
 
 namespace {
 
-// Updates stepped between two looks at the stop flag.
+// Updates stepped between two looks at the stop flag, and without a thread between two looks at
+// the clock (a few hundred microseconds of re-simulation).
 constexpr int VERIFY_CHUNK = 500;
+constexpr int IN_PLACE_CHUNK = 20;
 
 }  // namespace
 
@@ -39,8 +41,16 @@ std::string replay_length_text(std::uint64_t updates) {
   return text;
 }
 
-ReplayCatalogue::ReplayCatalogue(std::filesystem::path dir, RunMaker make_run)
-    : dir_(std::move(dir)), make_run_(std::move(make_run)), thread_([this] { work(); }) {}
+ReplayCatalogue::ReplayCatalogue(std::filesystem::path dir, RunMaker make_run, Threading threading)
+    : dir_(std::move(dir)), make_run_(std::move(make_run)) {
+  in_place_ = threading == Threading::in_place;
+  if (in_place_) return;
+  try {
+    thread_ = std::thread([this] { work(); });
+  } catch (const std::system_error&) {
+    in_place_ = true;  // no threads here: poll() does the work
+  }
+}
 
 ReplayCatalogue::~ReplayCatalogue() {
   {
@@ -48,7 +58,7 @@ ReplayCatalogue::~ReplayCatalogue() {
     stop_ = true;
   }
   wake_.notify_all();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 std::uint64_t ReplayCatalogue::revision() const {
@@ -87,6 +97,7 @@ void ReplayCatalogue::remove(const std::string& name) {
 }
 
 void ReplayCatalogue::poll() {
+  if (in_place_) work_in_place();
   std::optional<Job> done;
   std::shared_ptr<const Replay> next;
   std::string next_name;
@@ -155,42 +166,87 @@ void ReplayCatalogue::list_folder() {
   ++revision_;
 }
 
-void ReplayCatalogue::read_files() {
-  std::vector<std::string> names;
+bool ReplayCatalogue::read_next_file() {
+  std::string name;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const ReplayListing& l : listings_) names.push_back(l.name);
+    if (stop_ || all_read_) return false;
+    // The listings only shrink (a delete) after the folder is listed: the first unread one at or
+    // after next_read_ is the next to read.
+    while (next_read_ < listings_.size() &&
+           listings_[next_read_].read != ReplayListing::Read::pending) {
+      ++next_read_;
+    }
+    if (next_read_ >= listings_.size()) {
+      all_read_ = true;
+      ++revision_;
+      return false;
+    }
+    name = listings_[next_read_].name;
   }
-  for (const std::string& name : names) {
+  ReplayReadResult r = read_replay_file(dir_ / name);
+  std::lock_guard<std::mutex> lock(mutex_);
+  ReplayListing* l = find(name);
+  if (l == nullptr) return true;  // deleted meanwhile
+  if (r.replay) {
+    l->read = ReplayListing::Read::read;
+    l->result = r.replay->result;
+    l->level = r.replay->level;
+    l->score = r.replay->score;
+    l->updates = r.replay->updates;
+    l->replay = std::make_shared<const Replay>(std::move(*r.replay));
+  } else {
+    l->read = ReplayListing::Read::unreadable;
+  }
+  ++revision_;
+  return true;
+}
+
+void ReplayCatalogue::remove_file(const std::string& name) {
+  std::error_code ec;
+  std::filesystem::remove(dir_ / name, ec);  // a file already gone is no fault
+}
+
+void ReplayCatalogue::work_in_place() {
+  using clock = std::chrono::steady_clock;
+  const clock::time_point until = clock::now() + IN_PLACE_BUDGET;
+  for (;;) {
+    std::string removal;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (stop_) return;
+      if (removals_.empty()) break;
+      removal = removals_.front();
+      removals_.pop_front();
     }
-    ReplayReadResult r = read_replay_file(dir_ / name);
-    std::lock_guard<std::mutex> lock(mutex_);
-    ReplayListing* l = find(name);
-    if (l == nullptr) continue;  // deleted meanwhile
-    if (r.replay) {
-      l->read = ReplayListing::Read::read;
-      l->result = r.replay->result;
-      l->level = r.replay->level;
-      l->score = r.replay->score;
-      l->updates = r.replay->updates;
-      l->replay = std::make_shared<const Replay>(std::move(*r.replay));
-    } else {
-      l->read = ReplayListing::Read::unreadable;
-    }
-    ++revision_;
+    remove_file(removal);
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  all_read_ = true;
-  ++revision_;
+  if (!listed()) {
+    list_folder();  // one look at the folder: a frame of its own
+    return;
+  }
+  while (clock::now() < until && read_next_file()) {
+  }
+  ReplayRun* run = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (job_ && !job_->finished) run = job_->run.get();
+  }
+  if (run == nullptr) return;
+  // In small steps, looking at the clock between them: a frame's share of the re-simulation.
+  while (!run->done() && clock::now() < until) {
+    for (int i = 0; i < IN_PLACE_CHUNK && !run->done(); ++i) run->step();
+  }
+  if (run->done()) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    job_->finished = true;
+  }
 }
 
 void ReplayCatalogue::work() {
   lower_this_thread_priority();  // the frames come first, also on a machine with one core free
   list_folder();
-  read_files();
+  while (read_next_file()) {
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || !removals_.empty() || (job_ && !job_->finished); });
@@ -199,8 +255,7 @@ void ReplayCatalogue::work() {
       const std::string name = removals_.front();
       removals_.pop_front();
       lock.unlock();
-      std::error_code ec;
-      std::filesystem::remove(dir_ / name, ec);  // a file already gone is no fault
+      remove_file(name);
       lock.lock();
       continue;
     }

@@ -9,6 +9,7 @@
 // and destroys it there.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -54,15 +55,22 @@ class ReplayCatalogue {
   // Makes the run a replay is verified in (on the frame thread; it is stepped elsewhere).
   using RunMaker = std::function<std::unique_ptr<ReplayRun>(const Replay&)>;
 
-  // Starts listing `dir` at once; an empty path lists nothing.
-  ReplayCatalogue(std::filesystem::path dir, RunMaker make_run);
+  enum class Threading { own_thread, in_place };
+  // Starts listing `dir` at once; an empty path lists nothing. Where no thread can be started
+  // (the page's build has none), or when asked for `in_place`, the same work is done by poll()
+  // on the frame thread instead, in slices of at most IN_PLACE_BUDGET a frame.
+  ReplayCatalogue(std::filesystem::path dir, RunMaker make_run,
+                  Threading threading = Threading::own_thread);
+  static constexpr std::chrono::microseconds IN_PLACE_BUDGET{2000};
   // Stops the thread (a verification in progress stops within a few hundred updates).
   ~ReplayCatalogue();
   ReplayCatalogue(const ReplayCatalogue&) = delete;
   ReplayCatalogue& operator=(const ReplayCatalogue&) = delete;
 
-  // Once a frame, on the frame thread: takes back a finished verification, hands on the next.
+  // Once a frame, on the frame thread: takes back a finished verification, hands on the next
+  // (and, without a thread, does the next slice of the work).
   void poll();
+  bool in_place() const { return in_place_; }
   // Changes whenever the listings do.
   std::uint64_t revision() const;
   // The folder has been listed (the listings may still be pending).
@@ -81,8 +89,11 @@ class ReplayCatalogue {
     bool finished = false;
   };
   void work();
+  void work_in_place();
   void list_folder();
-  void read_files();
+  // Reads the next listed file not read yet; false when there was none (or the catalogue stops).
+  bool read_next_file();
+  void remove_file(const std::string& name);
   ReplayListing* find(const std::string& name);  // with the lock held
 
   const std::filesystem::path dir_;
@@ -95,8 +106,10 @@ class ReplayCatalogue {
   bool all_read_ = false;
   bool stop_ = false;
   std::deque<std::string> removals_;
-  std::optional<Job> job_;  // handed to the thread by poll(), back to poll() when finished
-  std::thread thread_;      // last: it starts once everything above is made
+  std::optional<Job> job_;     // handed to the thread by poll(), back to poll() when finished
+  std::size_t next_read_ = 0;  // the listing read_next_file() looks at first
+  bool in_place_ = false;
+  std::thread thread_;  // last: it starts once everything above is made
 };
 
 }  // namespace vellicor

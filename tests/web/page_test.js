@@ -228,6 +228,23 @@ async function main() {
           'an imported file under a taken name is kept as gameover-2.vrep; the kept gameover.vrep is unchanged');
     fs.rmSync(chosenDir, {recursive: true, force: true});
 
+    // The records screen, from story select's R: the page has no threads, so the folder is read
+    // and every run verified on the frame thread, a slice a frame; the page plays on meanwhile.
+    await page.focus('#screen');
+    await page.keyboard.press('Escape');  // the run (paused by the chooser): back to story select
+    // Between story select's panels, where the pause menu would show the veiled playfield.
+    got = await waitPixel(page, 641, 230, '20 29 57');
+    check(got.join(' ') === '20 29 57', `Escape leaves the paused run for story select (got ${got})`);
+    await page.keyboard.press('KeyR');
+    got = await waitPixel(page, 641, 230, '14 20 34');
+    check(got.join(' ') === '14 20 34', `R on story select opens the records screen (got ${got})`);
+    const listed = await frameHash(page);
+    await sleep(1500);
+    check(listed !== await frameHash(page), 'the records screen moves on while the folder is read and verified');
+    await page.keyboard.press('Escape');
+    got = await waitPixel(page, 560, 285, '58 102 150');
+    check(got.join(' ') === '58 102 150', `Escape leaves the records for story select (got ${got})`);
+
     // A gamepad (the Gamepad API's standard mapping, here a stand-in the page is given): Start
     // leaves the title and starts a run, the d-pad moves the ship.
     const padPage = await browser.newPage();
