@@ -2,6 +2,7 @@
 // coordinates. Internal to draw/canvas*.cpp.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/types.h"
@@ -9,6 +10,23 @@
 namespace vellicor::canvas_detail {
 
 using i64 = long long;
+
+// Whole-number coordinates and sizes are clamped to this magnitude before any arithmetic, so
+// products of two of them fit in 64 bits.
+constexpr i64 INT_LIMIT = 1LL << 30;
+
+inline i64 clamp_int(i64 v) {
+  return v < -INT_LIMIT ? -INT_LIMIT : (v > INT_LIMIT ? INT_LIMIT : v);
+}
+
+// Largest s with s * s <= v; -1 when v < 0.
+inline i64 isqrt(i64 v) {
+  if (v < 0) return -1;
+  i64 s = static_cast<i64>(std::sqrt(static_cast<double>(v)));
+  while (s > 0 && s * s > v) --s;
+  while ((s + 1) * (s + 1) <= v) ++s;
+  return s;
+}
 
 inline int clamp_channel(int v) {
   return v < 0 ? 0 : (v > 255 ? 255 : v);
