@@ -69,16 +69,16 @@ void Projectile::draw(Canvas& surface, int frame, Shake shake) const {
   // The glow is a disc of radius `glow` centred on a (2 glow + 4)-px transparent layer, whose
   // top-left corner lands at the truncated (x - glow - 2, y - glow - 2). blend_circle gives the
   // same pixels without making the layer, so place the disc where the layer would put it.
-  // The body, filled right after, covers about a quarter of the glow: the glow is blended
-  // around it (its centre may sit a pixel off the glow's: each is truncated on its own).
+  // The body, filled over it, covers about a quarter of the glow: glow, body and white core go
+  // in one pass that blends the glow only around the body (whose centre may sit a pixel off the
+  // glow's: each is truncated on its own).
   const int layer_x = to_pixel(x - glow - 2 + shake.x);
   const int layer_y = to_pixel(y - glow - 2 + shake.y);
   const int cx = to_pixel(x + shake.x);
   const int cy = to_pixel(y + shake.y);
-  surface.blend_circle_around(layer_x + glow + 2, layer_y + glow + 2, glow,
-                              Rgba(color.r, color.g, color.b, alpha), cx, cy, radius);
-  surface.fill_circle(cx, cy, radius, color);
-  surface.fill_circle(cx, cy, std::max(1, radius / 2), Rgb{255, 255, 255});
+  surface.glowing_circle(
+      {layer_x + glow + 2, layer_y + glow + 2, glow, Rgba(color.r, color.g, color.b, alpha)},
+      {cx, cy, radius, color}, {cx, cy, std::max(1, radius / 2), Rgb{255, 255, 255}});
 }
 
 }  // namespace vellicor

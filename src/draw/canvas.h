@@ -131,12 +131,21 @@ class Canvas {
   // transparent layer (large enough to hold it) and blending that layer.
   void blend_circle(int cx, int cy, int radius, Rgba c);
   // blend_circle under a body: for a glow whose body, the disc (hole_x, hole_y, hole_radius) by
-  // the disc rule, the caller fills right after. The blend may leave the body's pixels as they
-  // were (it skips the work there that the fill would throw away), so they are unspecified
-  // until that fill; every other pixel, and the write tracking, are blend_circle's: the body's
-  // tiles are marked too. Glow-then-body ends with the same pixels and marks either way.
+  // the disc rule, the caller fills right after. The blend leaves the body's pixels as they
+  // were (the fill would throw that work away), so they are unspecified until that fill; every
+  // other pixel, and the write tracking, are blend_circle's: the body's tiles are marked too.
+  // Glow-then-body ends with the same pixels and marks either way.
   void blend_circle_around(int cx, int cy, int radius, Rgba c, int hole_x, int hole_y,
                            int hole_radius);
+  // A disc by the disc rule: centre, radius, colour.
+  struct Disc {
+    int cx, cy, radius;
+    Rgba color;
+  };
+  // A glowing disc, as bullets are drawn: blend_circle(glow), then fill_circle(body), then
+  // fill_circle(core), with the same pixels and marks, in one pass over the rows that blends
+  // the glow only where the body does not cover it. The three may sit anywhere.
+  void glowing_circle(const Disc& glow, const Disc& body, const Disc& core);
   // Source-over of a coverage mask tinted with one colour: mask pixel (i, j) is the source
   // (color, alpha[j * stride + i]) at (x + i, y + j). The same as blending a layer holding those
   // pixels. Used for text, whose anti-aliased rendering is exactly such a mask.
@@ -220,13 +229,14 @@ class Canvas {
   void first_touch(int tx, int ty);
   void fill_span(int y, int x0, int x1, std::uint32_t packed);
   void blend_span(int y, int x0, int x1, const kernels::Source& src);
-  // A disc clipped, its tiles marked, its rows written (`packed` unchanged) or blended, except
-  // on the hole's pixels (none when the hole is null or its radius below 1).
-  struct DiscHole {
-    int cx, cy, radius;
-  };
-  void paint_disc(int cx, int cy, int radius, std::uint32_t packed, bool blend,
-                  const DiscHole* hole);
+  // Up to three discs (null: none) clipped, their tiles marked, and their rows painted in one
+  // pass: `glow` blended (written when opaque), then `body` and `core` written unchanged; the
+  // glow is never blended on the body's pixels. A body that is not `written` is a hole: its
+  // pixels are left as they were and its tiles are not marked. canvas_discs.cpp.
+  void paint_discs(const Disc* glow, const Disc* body, bool written, const Disc* core);
+  // Marks the tiles of a disc (its radius clamped, at least 1) clipped: per band of tile rows,
+  // the band's widest row.
+  void mark_disc(int cx, int cy, long long radius);
   template <class SpanFn>
   void ring_spans(int cx, int cy, int radius, int thickness, SpanFn&& span) const;
   template <class SpanFn>

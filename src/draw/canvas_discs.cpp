@@ -1,6 +1,8 @@
 // The canvas's discs and rings by the disc rule (canvas.h): fill_circle, blend_circle, a glow
-// around its body and circle_outline. The row kernels inline into the disc painter, which runs
-// per bullet: keep them in this file.
+// around its body, a whole bullet (glow, body and core) and circle_outline. Every disc goes
+// through paint_discs, which paints up to three of them in one pass over their rows with the
+// row kernels inlined: a bullet's rows are short, and a call and a processor check per row
+// would cost as much as their pixels.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +37,8 @@ class DiscRows {
  public:
   static constexpr int TABLE_RADIUS = 128;
   explicit DiscRows(i64 r) : r_(r), row_(r <= TABLE_RADIUS ? table().row(int(r)) : nullptr) {}
+  // The half-widths by distance from the centre row, 0 .. r; null beyond TABLE_RADIUS.
+  const std::int16_t* widths() const { return row_; }
   // The half-width of row dy; -1 when the row misses the disc.
   i64 half_width(i64 dy) const {
     const i64 a = dy < 0 ? -dy : dy;
@@ -65,7 +69,361 @@ class DiscRows {
   const std::int16_t* row_;
 };
 
+// One disc of a paint on the canvas: `on` when it has rows within the clip (y0 .. y1).
+struct PlacedDisc {
+  PlacedDisc(const Canvas::Disc* d, bool wanted, i64 clip_y0, i64 clip_y1)
+      : on(wanted && d != nullptr && d->radius >= 1),
+        cx(on ? d->cx : 0),
+        cy(on ? d->cy : 0),
+        r(on ? std::min<i64>(d->radius, INT_LIMIT) : 0),
+        y0(std::max(clip_y0, cy - r)),
+        y1(std::min(clip_y1, cy + r)),
+        rows(r) {
+    on = on && y0 <= y1;
+  }
+  // The columns x0 .. x1 of row y within xl .. xr; x0 > x1 when there are none.
+  void span(i64 y, i64 xl, i64 xr, int& x0, int& x1) const {
+    const i64 s = on ? rows.half_width(y - cy) : -1;
+    if (s < 0) {
+      x0 = 1;
+      x1 = 0;
+      return;
+    }
+    x0 = int(std::clamp(cx - s, xl, xr + 1));
+    x1 = int(std::clamp(cx + s, xl - 1, xr));
+  }
+  // Within the columns xl .. xr whole, and its half-widths in the table.
+  bool within(i64 xl, i64 xr) const {
+    return on && r <= DiscRows::TABLE_RADIUS && cx - r >= xl && cx + r <= xr;
+  }
+
+  bool on;
+  i64 cx, cy, r, y0, y1;
+  DiscRows rows;
+};
+
+// Any paint: per row, each disc's columns worked out and clipped.
+struct DiscsPaint {
+  std::uint32_t* data;
+  i64 stride, xl, xr;
+  const PlacedDisc& glow;
+  const PlacedDisc& body;
+  const PlacedDisc& core;
+  const PlacedDisc& lead;  // the widest disc that writes: its rows are the ones prefetched
+  std::uint32_t body_v, core_v;
+  bool body_written;
+};
+
+// A bullet: the glow, body and core each wholly within the clip's columns and in the table, the
+// body's and the core's rows among the glow's, the glow blended and the body written. Rows and
+// columns then need no clipping: the row's half-widths straight from the tables.
+struct BulletPaint {
+  BulletPaint(std::uint32_t* data_, i64 stride_, const PlacedDisc& g, const PlacedDisc& b,
+              const PlacedDisc& k, std::uint32_t body, std::uint32_t core)
+      : data(data_),
+        stride(stride_),
+        gx(int(g.cx)),
+        gy(int(g.cy)),
+        gy0(int(g.y0)),
+        gy1(int(g.y1)),
+        glow_r(int(g.r)),
+        bx(int(b.cx)),
+        by(int(b.cy)),
+        by0(int(b.y0)),
+        by1(int(b.y1)),
+        kx(int(k.cx)),
+        ky(int(k.cy)),
+        ky0(int(k.y0)),
+        ky1(int(k.y1)),
+        glow_w(g.rows.widths()),
+        body_w(b.rows.widths()),
+        core_w(k.rows.widths()),
+        body_v(body),
+        core_v(core) {}
+
+  std::uint32_t* data;
+  i64 stride;
+  int gx, gy, gy0, gy1, glow_r;
+  int bx, by, by0, by1;
+  int kx, ky, ky0, ky1;
+  const std::int16_t* glow_w;  // half-widths by distance from the centre row
+  const std::int16_t* body_w;
+  const std::int16_t* core_w;
+  std::uint32_t body_v, core_v;
+};
+
+// How many rows ahead the AVX2 painter asks for a row's memory: each row of a glow starts on a
+// cache line of its own, and waiting for it was much of a bullet's time.
+constexpr int PREFETCH_ROWS = 4;
+
+// The row kernels of one path for the painters below, which inline into each path's own
+// function (compiled for its instruction set): glow(p, n) blends (or writes) the glow's colour
+// on n pixels, n <= 0 doing nothing; fill(p, n, v) writes v on n >= 1; prefetch(p, n) asks for
+// the memory of the n >= 1 pixels from p (only the AVX2 path does).
+struct ScalarRuns {
+  const kernels::Source* blend;  // null: the glow is written unchanged
+  std::uint32_t glow_v;
+  void glow(std::uint32_t* p, int n) const {
+    for (int i = 0; i < n; ++i) p[i] = blend != nullptr ? blend->blend(p[i]) : glow_v;
+  }
+  void fill(std::uint32_t* p, int n, std::uint32_t v) const { std::fill(p, p + n, v); }
+  void prefetch(const std::uint32_t*, int) const {}
+};
+
+#if defined(VELLICOR_CANVAS_SSE2)
+struct Sse2Runs {
+  const kernels::Source* blend;
+  std::uint32_t glow_v;
+  void glow(std::uint32_t* p, int n) const {
+    if (n <= 0) return;
+    if (blend != nullptr) {
+      kernels::blend_const_sse2(p, n, *blend);
+    } else {
+      kernels::fill_sse2(p, std::size_t(n), glow_v);
+    }
+  }
+  void fill(std::uint32_t* p, int n, std::uint32_t v) const {
+    kernels::fill_sse2(p, std::size_t(n), v);
+  }
+  void prefetch(const std::uint32_t*, int) const {}
+};
+#endif
+
+#if defined(VELLICOR_CANVAS_X86)
+// Every row of a bullet's glow is short; a longer one (a backdrop's glow) takes the kernel that
+// stores on aligned groups.
+constexpr int SHORT_RUN = 64;
+
+struct Avx2Runs {
+  const kernels::Source* blend;
+  std::uint32_t glow_v;
+  __m256i bias, ia;  // the blend's lanes, prepared once per paint
+  __attribute__((target("avx2"))) void glow(std::uint32_t* p, int n) const {
+    if (n <= 0) return;
+    if (blend == nullptr) {
+      kernels::fill_avx2(p, std::size_t(n), glow_v);
+    } else if (n <= SHORT_RUN) {
+      kernels::blend_short_avx2(p, n, *blend, bias, ia);
+    } else {
+      kernels::blend_const_avx2(p, n, *blend);
+    }
+  }
+  __attribute__((target("avx2"))) void fill(std::uint32_t* p, int n, std::uint32_t v) const {
+    kernels::fill_avx2(p, std::size_t(n), v);
+  }
+  // The first three lines and the last: a bullet's glow row is up to 47 pixels (188 bytes) on
+  // three or four lines. The addresses are worked out as integers: past the end of a short
+  // run on the canvas's last row they may lie beyond the pixels, which a prefetch may ask for.
+  void prefetch(const std::uint32_t* p, int n) const {
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p);
+    _mm_prefetch(reinterpret_cast<const char*>(a), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(a + 64), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(a + 128), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(a + 4 * std::uintptr_t(n - 1)), _MM_HINT_T0);
+  }
+};
+#endif
+
+int rows_apart(int a, int b) {
+  return a < b ? b - a : a - b;
+}
+
+// Row by row, from the tables: the glow on each side of the body (the whole glow's row off the
+// body's rows), then the body and the core written.
+template <class Runs>
+inline void paint_bullet(const BulletPaint& b, const Runs& k) {
+  for (int y = b.gy0; y <= b.gy1; ++y) {
+    std::uint32_t* row = b.data + i64(y) * b.stride;
+    if (y + PREFETCH_ROWS <= b.gy1) {
+      k.prefetch(row + PREFETCH_ROWS * b.stride + (b.gx - b.glow_r), 2 * b.glow_r + 1);
+    }
+    const int s = b.glow_w[rows_apart(y, b.gy)];
+    const int g0 = b.gx - s, g1 = b.gx + s;
+    if (y >= b.by0 && y <= b.by1) {
+      const int sb = b.body_w[rows_apart(y, b.by)];
+      const int b0 = b.bx - sb, b1 = b.bx + sb;
+      const int l1 = std::min(g1, b0 - 1), r0 = std::max(g0, b1 + 1);
+      k.glow(row + g0, l1 - g0 + 1);
+      k.glow(row + r0, g1 - r0 + 1);
+      k.fill(row + b0, b1 - b0 + 1, b.body_v);
+    } else {
+      k.glow(row + g0, g1 - g0 + 1);
+    }
+    if (y >= b.ky0 && y <= b.ky1) {
+      const int sk = b.core_w[rows_apart(y, b.ky)];
+      k.fill(row + b.kx - sk, 2 * sk + 1, b.core_v);
+    }
+  }
+}
+
+// Row by row, each disc's columns clipped: the glow on each side of the body (all of its row
+// when the body misses it), then the body when written, then the core.
+template <class Runs>
+inline void paint_rows(const DiscsPaint& d, i64 y0, i64 y1, const Runs& k) {
+  for (i64 y = y0; y <= y1; ++y) {
+    std::uint32_t* row = d.data + y * d.stride;
+    if (y + PREFETCH_ROWS <= d.lead.y1) {
+      int a0, a1;
+      d.lead.span(y + PREFETCH_ROWS, d.xl, d.xr, a0, a1);
+      if (a0 <= a1) k.prefetch(row + PREFETCH_ROWS * d.stride + a0, a1 - a0 + 1);
+    }
+    int g0, g1, b0, b1, k0, k1;
+    d.glow.span(y, d.xl, d.xr, g0, g1);
+    d.body.span(y, d.xl, d.xr, b0, b1);
+    d.core.span(y, d.xl, d.xr, k0, k1);
+    if (b0 <= b1) {
+      const int l1 = std::min(g1, b0 - 1), r0 = std::max(g0, b1 + 1);
+      k.glow(row + g0, l1 - g0 + 1);
+      k.glow(row + r0, g1 - r0 + 1);
+      if (d.body_written) k.fill(row + b0, b1 - b0 + 1, d.body_v);
+    } else {
+      k.glow(row + g0, g1 - g0 + 1);
+    }
+    if (k0 <= k1) k.fill(row + k0, k1 - k0 + 1, d.core_v);
+  }
+}
+
+// One function per path, compiled for its instruction set: the bullet's painter when it has
+// one, else the clipped one.
+template <class Runs>
+inline void paint_with(const DiscsPaint& d, const BulletPaint* b, i64 y0, i64 y1, const Runs& k) {
+  if (b != nullptr) {
+    paint_bullet(*b, k);
+  } else {
+    paint_rows(d, y0, y1, k);
+  }
+}
+
+#if defined(VELLICOR_CANVAS_X86)
+// The bullet's rows with every kernel inlined (flatten: the painter is a template of no target
+// of its own, so the kernels' calls would stay calls, each saving registers and making its
+// constants again), the glow's runs all short-run ones: a bullet's glow is blended.
+struct Avx2BulletRuns : Avx2Runs {
+  __attribute__((target("avx2"))) void glow(std::uint32_t* p, int n) const {
+    kernels::blend_short_avx2(p, n, *blend, bias, ia);
+  }
+};
+
+__attribute__((target("avx2"), flatten)) void paint_bullet_avx2(const BulletPaint& b,
+                                                                const Avx2BulletRuns& k) {
+  paint_bullet(b, k);
+}
+
+__attribute__((target("avx2"))) void paint_avx2(const DiscsPaint& d, const BulletPaint* b, i64 y0,
+                                                i64 y1, const kernels::Source* blend,
+                                                std::uint32_t glow_v) {
+  const Avx2Runs k{blend, glow_v,
+                   _mm256_set1_epi64x(static_cast<long long>(blend != nullptr ? blend->bias4 : 0)),
+                   _mm256_set1_epi16(short(blend != nullptr ? blend->ia : 0))};
+  if (b != nullptr) {
+    paint_bullet_avx2(*b, Avx2BulletRuns{k});
+  } else {
+    paint_rows(d, y0, y1, k);
+  }
+}
+#endif
+
+#if defined(VELLICOR_CANVAS_SSE2)
+void paint_sse2(const DiscsPaint& d, const BulletPaint* b, i64 y0, i64 y1,
+                const kernels::Source* blend, std::uint32_t glow_v) {
+  paint_with(d, b, y0, y1, Sse2Runs{blend, glow_v});
+}
+#endif
+
+void paint_scalar(const DiscsPaint& d, const BulletPaint* b, i64 y0, i64 y1,
+                  const kernels::Source* blend, std::uint32_t glow_v) {
+  paint_with(d, b, y0, y1, ScalarRuns{blend, glow_v});
+}
+
 }  // namespace
+
+void Canvas::mark_disc(int cx, int cy, long long radius) {
+  const i64 r = std::min<i64>(radius, INT_LIMIT);
+  const i64 y0 = std::max<i64>(clip_y0_, i64(cy) - r);
+  const i64 y1 = std::min<i64>(clip_y1_, i64(cy) + r);
+  const DiscRows rows(r);
+  for (i64 band = y0; band <= y1;) {
+    const i64 band_end = std::min<i64>(y1, band - band % DAMAGE_TILE + DAMAGE_TILE - 1);
+    const i64 widest = std::clamp<i64>(cy, band, band_end);
+    const i64 s = rows.half_width(widest - cy);
+    const i64 x0 = std::max<i64>(clip_x0_, i64(cx) - s);
+    const i64 x1 = std::min<i64>(clip_x1_, i64(cx) + s);
+    if (x0 <= x1) mark_damage(int(band), int(x0), int(x1));
+    band = band_end + 1;
+  }
+}
+
+void Canvas::paint_discs(const Disc* glow, const Disc* body, bool written, const Disc* core) {
+  const std::uint32_t glow_v = glow != nullptr ? pack(glow->color) : 0;
+  const kernels::Source src(glow_v);
+  const PlacedDisc g(glow, src.sa != 0, clip_y0_, clip_y1_);
+  const PlacedDisc b(body, true, clip_y0_, clip_y1_);
+  const PlacedDisc k(core, true, clip_y0_, clip_y1_);
+  const bool body_writes = b.on && written;
+  if (!g.on && !body_writes && !k.on) return;
+  // Every tile a disc writes is marked (and underlaid) before any pixel is written.
+  ++revision_;
+  if (recording_ || tracking_) {
+    if (g.on) mark_disc(int(g.cx), int(g.cy), g.r);
+    if (body_writes) mark_disc(int(b.cx), int(b.cy), b.r);
+    if (k.on) mark_disc(int(k.cx), int(k.cy), k.r);
+  }
+  // The rows of the discs that write; a hole's own rows need nothing.
+  i64 y0 = clip_y1_ + 1, y1 = clip_y0_ - 1;
+  const PlacedDisc* lead = nullptr;
+  for (const PlacedDisc* p : {&g, body_writes ? &b : nullptr, &k}) {
+    if (p == nullptr || !p->on) continue;
+    y0 = std::min(y0, p->y0);
+    y1 = std::max(y1, p->y1);
+    if (lead == nullptr || p->r > lead->r) lead = p;
+  }
+  const std::uint32_t body_v = body != nullptr ? pack(body->color) : 0;
+  const std::uint32_t core_v = core != nullptr ? pack(core->color) : 0;
+  const DiscsPaint d{data_, width_, clip_x0_, clip_x1_, g, b, k, *lead, body_v, core_v, written};
+  const kernels::Source* blending = src.sa != 255 ? &src : nullptr;
+  const bool is_bullet = g.on && blending != nullptr && body_writes && k.on &&
+                         g.within(clip_x0_, clip_x1_) && b.within(clip_x0_, clip_x1_) &&
+                         k.within(clip_x0_, clip_x1_) && b.y0 >= g.y0 && b.y1 <= g.y1 &&
+                         k.y0 >= g.y0 && k.y1 <= g.y1;
+  const BulletPaint bullet(data_, width_, g, b, k, body_v, core_v);
+  const BulletPaint* fast = is_bullet ? &bullet : nullptr;
+  switch (kernels::path()) {
+#if defined(VELLICOR_CANVAS_X86)
+    case kernels::Path::avx2:
+      paint_avx2(d, fast, y0, y1, blending, glow_v);
+      return;
+#endif
+#if defined(VELLICOR_CANVAS_SSE2)
+    case kernels::Path::sse2:
+      paint_sse2(d, fast, y0, y1, blending, glow_v);
+      return;
+#endif
+    default:
+      paint_scalar(d, fast, y0, y1, blending, glow_v);
+      return;
+  }
+}
+
+void Canvas::fill_circle(int cx, int cy, int radius, Rgba c) {
+  const Disc body{cx, cy, radius, c};
+  paint_discs(nullptr, &body, true, nullptr);
+}
+
+void Canvas::blend_circle(int cx, int cy, int radius, Rgba c) {
+  const Disc glow{cx, cy, radius, c};
+  paint_discs(&glow, nullptr, false, nullptr);
+}
+
+void Canvas::blend_circle_around(int cx, int cy, int radius, Rgba c, int hole_x, int hole_y,
+                                 int hole_radius) {
+  const Disc glow{cx, cy, radius, c};
+  const Disc hole{hole_x, hole_y, hole_radius, c};
+  paint_discs(&glow, &hole, false, nullptr);
+}
+
+void Canvas::glowing_circle(const Disc& glow, const Disc& body, const Disc& core) {
+  paint_discs(&glow, &body, true, &core);
+}
 
 template <class SpanFn>
 void Canvas::ring_spans(int cx, int cy, int radius, int thickness, SpanFn&& span) const {
@@ -93,174 +451,6 @@ void Canvas::ring_spans(int cx, int cy, int radius, int thickness, SpanFn&& span
       emit(y, cx + si + 1, cx + so);
     }
   }
-}
-
-namespace {
-
-// The rows y0..y1 of the disc about (cx, cy), each clipped to the columns xl..xr, with the
-// hole (the disc `hole` about (hx, hy)) when there is one: per row, the pixels a piece of it
-// covers, which may be left unblended.
-struct DiscPaint {
-  std::uint32_t* data;
-  i64 stride;
-  i64 cx, cy, y0, y1, xl, xr;
-  const DiscRows& rows;
-  const DiscRows* hole;
-  i64 hx, hy;
-
-  struct Row {
-    std::uint32_t* at;  // null: the row misses the clip
-    int n;
-    int skip_from, skip_to;  // relative to `at`; empty when skip_to <= skip_from
-  };
-
-  Row row(i64 y) const {
-    const i64 s = rows.half_width(y - cy);
-    const i64 x0 = std::max(xl, cx - s);
-    const i64 x1 = std::min(xr, cx + s);
-    if (x0 > x1) return {nullptr, 0, 0, 0};
-    Row out{data + y * stride + x0, int(x1 - x0 + 1), 0, 0};
-    const i64 hs = hole != nullptr ? hole->half_width(y - hy) : -1;
-    if (hs >= 0) {
-      out.skip_from = int(std::clamp<i64>(hx - hs - x0, 0, out.n));
-      out.skip_to = int(std::clamp<i64>(hx + hs + 1 - x0, 0, out.n));
-    }
-    return out;
-  }
-
-  // The start of row y's span, for a prefetch (any row within the disc).
-  const std::uint32_t* row_start(i64 y) const {
-    return data + y * stride + std::max(xl, cx - rows.half_width(y - cy));
-  }
-};
-
-// The whole disc in one call with the row kernels inlined: bullets draw three discs each, and a
-// call and a processor check per row would cost as much as the pixels of a short row. `blend`
-// null writes `v` unchanged. One loop per path, each compiled for its own instruction set.
-#if defined(VELLICOR_CANVAS_X86)
-// How many rows ahead the AVX2 disc painter asks for a row's memory: each row of a glow starts
-// on a cache line of its own, and waiting for it was much of a bullet's time.
-constexpr i64 PREFETCH_ROWS = 4;
-
-__attribute__((target("avx2"))) void paint_disc_avx2(const DiscPaint& d,
-                                                     const kernels::Source* blend,
-                                                     std::uint32_t v) {
-  for (i64 y = d.y0; y <= d.y1; ++y) {
-    if (y + PREFETCH_ROWS <= d.y1) {
-      const char* ahead = reinterpret_cast<const char*>(d.row_start(y + PREFETCH_ROWS));
-      _mm_prefetch(ahead, _MM_HINT_T0);
-      _mm_prefetch(ahead + 64, _MM_HINT_T0);
-      _mm_prefetch(ahead + 128, _MM_HINT_T0);
-    }
-    const DiscPaint::Row r = d.row(y);
-    if (r.at == nullptr) continue;
-    if (blend != nullptr) {
-      kernels::blend_const_avx2(r.at, r.n, *blend, r.skip_from, r.skip_to);
-    } else {
-      kernels::fill_avx2(r.at, std::size_t(r.n), v);
-    }
-  }
-}
-#endif
-
-#if defined(VELLICOR_CANVAS_SSE2)
-void paint_disc_sse2(const DiscPaint& d, const kernels::Source* blend, std::uint32_t v) {
-  for (i64 y = d.y0; y <= d.y1; ++y) {
-    const DiscPaint::Row r = d.row(y);
-    if (r.at == nullptr) continue;
-    if (blend != nullptr) {
-      kernels::blend_const_sse2(r.at, r.n, *blend, r.skip_from, r.skip_to);
-    } else {
-      kernels::fill_sse2(r.at, std::size_t(r.n), v);
-    }
-  }
-}
-#endif
-
-void paint_disc_scalar(const DiscPaint& d, const kernels::Source* blend, std::uint32_t v) {
-  for (i64 y = d.y0; y <= d.y1; ++y) {
-    const DiscPaint::Row r = d.row(y);
-    if (r.at == nullptr) continue;
-    std::uint32_t* p = r.at;
-    if (blend != nullptr) {
-      for (int i = 0; i < r.skip_from; ++i) p[i] = blend->blend(p[i]);
-      for (int i = std::max(r.skip_from, r.skip_to); i < r.n; ++i) p[i] = blend->blend(p[i]);
-    } else {
-      for (int i = 0; i < r.n; ++i) p[i] = v;
-    }
-  }
-}
-
-}  // namespace
-
-void Canvas::paint_disc(int cx, int cy, int radius, std::uint32_t packed, bool blend,
-                        const DiscHole* hole) {
-  const kernels::Source src(packed);
-  if (blend && src.sa == 0) return;
-  const kernels::Source* blending = blend && src.sa != 255 ? &src : nullptr;
-  if (radius < 1) return;
-  const i64 r = std::min<i64>(radius, INT_LIMIT);
-  const i64 y0 = std::max<i64>(clip_y0_, i64(cy) - r);
-  const i64 y1 = std::min<i64>(clip_y1_, i64(cy) + r);
-  if (y0 > y1) return;
-  const DiscRows rows(r);
-  ++revision_;
-  if (recording_ || tracking_) {
-    // Per band of tile rows, the band's widest row: every tile the disc writes, marked (and
-    // underlaid) before any pixel is written. The hole is marked too: its owner writes it next.
-    for (i64 band = y0; band <= y1;) {
-      const i64 band_end = std::min<i64>(y1, band - band % DAMAGE_TILE + DAMAGE_TILE - 1);
-      const i64 widest = std::clamp<i64>(cy, band, band_end);
-      const i64 s = rows.half_width(widest - cy);
-      const i64 x0 = std::max<i64>(clip_x0_, i64(cx) - s);
-      const i64 x1 = std::min<i64>(clip_x1_, i64(cx) + s);
-      if (x0 <= x1) mark_damage(int(band), int(x0), int(x1));
-      band = band_end + 1;
-    }
-  }
-  const bool holed = hole != nullptr && hole->radius >= 1;
-  const DiscRows hole_rows(holed ? std::min<i64>(hole->radius, INT_LIMIT) : 0);
-  const DiscPaint d{data_,
-                    width_,
-                    cx,
-                    cy,
-                    y0,
-                    y1,
-                    clip_x0_,
-                    clip_x1_,
-                    rows,
-                    holed ? &hole_rows : nullptr,
-                    holed ? hole->cx : 0,
-                    holed ? hole->cy : 0};
-  switch (kernels::path()) {
-#if defined(VELLICOR_CANVAS_X86)
-    case kernels::Path::avx2:
-      paint_disc_avx2(d, blending, packed);
-      return;
-#endif
-#if defined(VELLICOR_CANVAS_SSE2)
-    case kernels::Path::sse2:
-      paint_disc_sse2(d, blending, packed);
-      return;
-#endif
-    default:
-      paint_disc_scalar(d, blending, packed);
-      return;
-  }
-}
-
-void Canvas::fill_circle(int cx, int cy, int radius, Rgba c) {
-  paint_disc(cx, cy, radius, pack(c), false, nullptr);
-}
-
-void Canvas::blend_circle(int cx, int cy, int radius, Rgba c) {
-  paint_disc(cx, cy, radius, pack(c), true, nullptr);
-}
-
-void Canvas::blend_circle_around(int cx, int cy, int radius, Rgba c, int hole_x, int hole_y,
-                                 int hole_radius) {
-  const DiscHole hole{hole_x, hole_y, hole_radius};
-  paint_disc(cx, cy, radius, pack(c), true, &hole);
 }
 
 void Canvas::circle_outline(int cx, int cy, int radius, int thickness, Rgba c) {

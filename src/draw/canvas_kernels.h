@@ -152,9 +152,9 @@ __attribute__((target("avx2"))) inline void blend_part_avx2(std::uint32_t* p, in
   for (int i = 0; i < k; ++i) p[i] = s.blend(p[i]);
 }
 
+// Every alpha byte 255: one test, no compare and mask move.
 __attribute__((target("avx2"))) inline bool opaque8_avx2(__m256i d) {
-  const __m256i amask = _mm256_set1_epi32(int(0xFF000000u));
-  return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, amask), amask)) == -1;
+  return _mm256_testc_si256(d, _mm256_set1_epi32(int(0xFF000000u))) != 0;
 }
 
 // Eight pixels at p: blended eight at once over an opaque destination, else one by one.
@@ -177,12 +177,9 @@ __attribute__((target("avx2"))) inline void blend_group_avx2(std::uint32_t* p, c
 // boundaries with aligned loads and stores (none straddles two cache lines). Every group is
 // worked out from the pixels as they were before the run (the end groups are stored last), so
 // the pixels where groups overlap get the same value from each. Shorter runs, and runs whose
-// ends are not opaque, take unaligned groups, a masked tail and the scalar path where needed.
-// The pixels skip_from .. skip_to - 1 may be left unblended (a glow's body, written next): the
-// aligned groups wholly among them are skipped.
+// ends are not opaque, take unaligned groups and the scalar path where needed.
 __attribute__((target("avx2"))) inline void blend_const_avx2(std::uint32_t* p, int n,
-                                                             const Source& s, int skip_from = 0,
-                                                             int skip_to = 0) {
+                                                             const Source& s) {
   const __m256i ia = _mm256_set1_epi16(short(s.ia));
   const __m256i bias = _mm256_set1_epi64x(static_cast<long long>(s.bias4));
   if (n >= 8) {
@@ -194,9 +191,7 @@ __attribute__((target("avx2"))) inline void blend_const_avx2(std::uint32_t* p, i
       const __m256i r0 = blend8_const_avx2(d0, bias, ia);
       const __m256i r1 = blend8_const_avx2(d1, bias, ia);
       const int a = int((0u - (reinterpret_cast<std::uintptr_t>(p) >> 2)) & 7u);
-      for (int i = a; i + 8 <= n; i += 8) {
-        if (i < skip_from || i + 8 > skip_to) blend_group_avx2<true>(p + i, s, bias, ia);
-      }
+      for (int i = a; i + 8 <= n; i += 8) blend_group_avx2<true>(p + i, s, bias, ia);
       _mm256_storeu_si256(first, r0);
       _mm256_storeu_si256(last, r1);
       return;
@@ -205,6 +200,30 @@ __attribute__((target("avx2"))) inline void blend_const_avx2(std::uint32_t* p, i
   int i = 0;
   for (; i + 8 <= n; i += 8) blend_group_avx2<false>(p + i, s, bias, ia);
   if (i < n) blend_part_avx2(p + i, n - i, s, bias, ia);
+}
+
+// A short run (a bullet's glow row, or its part beside the body): unaligned groups of eight
+// from the start and one more ending at the last pixel, worked out first from the pixels as
+// they were and stored last (so the pixels it shares with the group before get the same value
+// from each); bias and ia prepared once for all the runs of a shape. A group over a destination
+// that is not wholly opaque goes one pixel at a time, and so does the whole run when its last
+// group is such.
+__attribute__((target("avx2"))) inline void blend_short_avx2(std::uint32_t* p, int n,
+                                                             const Source& s, __m256i bias,
+                                                             __m256i ia) {
+  if (n < 8) {
+    if (n > 0) blend_part_avx2(p, n, s, bias, ia);
+    return;
+  }
+  auto* last = reinterpret_cast<__m256i*>(p + n - 8);
+  const __m256i dl = _mm256_loadu_si256(last);
+  if (!opaque8_avx2(dl)) {
+    for (int i = 0; i < n; ++i) p[i] = s.blend(p[i]);
+    return;
+  }
+  const __m256i rl = blend8_const_avx2(dl, bias, ia);
+  for (int i = 0; i < n - 8; i += 8) blend_group_avx2<false>(p + i, s, bias, ia);
+  _mm256_storeu_si256(last, rl);
 }
 
 // Half of blend8_avx2: four pixels widened to 16-bit lanes; s1 is s with its alpha lane at 255.
@@ -300,15 +319,12 @@ inline void fill_sse2(std::uint32_t* p, std::size_t n, std::uint32_t v) {
 }
 
 // Groups of four over an opaque destination at once, any other group and the tail one by one.
-// The groups wholly among skip_from .. skip_to - 1 are left as they are (as blend_const_avx2).
-inline void blend_const_sse2(std::uint32_t* p, int n, const Source& s, int skip_from = 0,
-                             int skip_to = 0) {
+inline void blend_const_sse2(std::uint32_t* p, int n, const Source& s) {
   const __m128i ia = _mm_set1_epi16(short(s.ia));
   const __m128i bias = _mm_set1_epi64x(static_cast<long long>(s.bias4));
   const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    if (i >= skip_from && i + 4 <= skip_to) continue;
     auto* q = reinterpret_cast<__m128i*>(p + i);
     const __m128i d = _mm_loadu_si128(q);
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, amask), amask)) != 0xFFFF) {

@@ -186,7 +186,14 @@ TEST(ProjectileRender, GlowMatchesTheLayerItStandsFor) {
   } cases[] = {{300.7, 200.2, 5, 0, 0, {}},
                {301.3, 199.9, 11, 7, 0, {3, -2}},
                {5.5, 10.5, 9, 3, 2, {}},  // partly off the canvas
-               {-4.2, 30.0, 8, 1, 0, {}}};
+               {-4.2, 30.0, 8, 1, 0, {}},
+               // Near 0 the glow's corner and the body truncate toward zero on opposite sides
+               // (the glow's centre a pixel off the body's), and at every edge.
+               {1.5, 150.5, 9, 2, 1, {}},
+               {200.25, 0.75, 11, 4, 0, {}},
+               {399.5, 120.3, 9, 5, 3, {-1, 1}},
+               {250.6, 299.9, 8, 6, 0, {}},
+               {17.5, 17.5, 9, 0, 0, {}}};
   const Rgba backdrop{20, 30, 60, 255};
   for (const Case& c : cases) {
     Projectile p(c.x, c.y, 0.0, 0.0, c.radius, 1, Team::enemy, Rgb{255, 200, 90});

@@ -1,7 +1,9 @@
-// The disc kernels on every path (scalar, SSE2, AVX2) give the same pixels and marks, and a
-// glow blended around its body ends exactly as the whole glow blended under it.
+// The disc kernels on every path (scalar, SSE2, AVX2) give the same pixels and marks, a glow
+// blended around its body ends exactly as the whole glow blended under it, and a bullet drawn
+// in one pass exactly as its glow, body and core drawn one after the other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -139,6 +141,106 @@ TEST(GlowAroundBody, EndsAsTheWholeGlowUnderTheBody) {
         around.canvas.fill_circle(d.hx, d.hy, d.hole, body);
       }
       ASSERT_EQ(state(around.canvas), state(whole.canvas)) << "seed " << seed << " path " << int(p);
+    }
+  }
+}
+
+// Glow, body and core as a bullet has them (glow 18, body 9 a pixel off, core 4) swept across
+// each edge of the canvas (130 x 70) and of a clip, from wholly outside to wholly inside; odd
+// shapes across the canvas; then random ones: radii from 1 to past the table's (128), the body and
+// the core up to two pixels off the glow's centre, partly outside it, larger than it or missing,
+// glows of every alpha.
+struct BulletCase {
+  Canvas::Disc glow, body, core;
+  IRect clip;  // w == 0: none
+};
+
+std::vector<BulletCase> bullet_cases(std::uint32_t seed) {
+  std::vector<BulletCase> out;
+  const Rgba glow(150, 220, 255, 55), body(150, 220, 255), core(255, 255, 255);
+  auto bullet = [&](int x, int y, IRect clip) {
+    out.push_back({{x, y, 18, glow}, {x + 1, y - 1, 9, body}, {x + 1, y - 1, 4, core}, clip});
+  };
+  for (const IRect clip : {IRect{0, 0, 0, 0}, IRect{30, 15, 60, 35}}) {
+    const int x0 = clip.w > 0 ? clip.x : 0, x1 = clip.w > 0 ? clip.x + clip.w - 1 : 129;
+    const int y0 = clip.w > 0 ? clip.y : 0, y1 = clip.w > 0 ? clip.y + clip.h - 1 : 69;
+    for (int d = -21; d <= 21; ++d) {
+      bullet(x0 + d, 35, clip);
+      bullet(x1 + d, 35, clip);
+      bullet(65, y0 + d, clip);
+      bullet(65, y1 + d, clip);
+    }
+  }
+  // Odd shapes: the core or the body larger than the glow, a body below radius 1, all three
+  // apart; at every few columns, some wholly inside.
+  struct Odd {
+    int glow, bx, by, body, kx, ky, core;
+  };
+  for (const Odd o : {Odd{3, 1, 1, 2, 0, 0, 5}, Odd{6, 0, 0, 8, 0, 0, 4}, Odd{5, 0, 0, 0, 0, 0, 1},
+                      Odd{10, 2, -2, 4, -2, 2, 2}, Odd{1, 0, 0, 1, 0, 0, 1}}) {
+    for (int x = -5; x < 136; x += 7) {
+      const int y = 20 + x % 30;
+      out.push_back({{x, y, o.glow, glow},
+                     {x + o.bx, y + o.by, o.body, body},
+                     {x + o.bx + o.kx, y + o.by + o.ky, o.core, core},
+                     {0, 0, 0, 0}});
+    }
+  }
+  std::mt19937 rng(seed);
+  const int alphas[] = {0, 1, 16, 55, 128, 254, 255};
+  auto colour = [&](int a) {
+    return Rgba(int(rng() % 256), int(rng() % 256), int(rng() % 256), a);
+  };
+  auto off = [&](int x) { return x + int(rng() % 5) - 2; };
+  for (int i = 0; i < 80; ++i) {
+    BulletCase c;
+    const int r = rng() % 10 == 0 ? 129 + int(rng() % 4) : 1 + int(rng() % 40);
+    c.glow = {int(rng() % 220) - 45, int(rng() % 160) - 45, r, colour(alphas[rng() % 7])};
+    const int rb = int(rng() % (r + 3));
+    c.body = {off(c.glow.cx), off(c.glow.cy), rb, colour(255)};
+    const int rk = rng() % 3 == 0 ? int(rng() % (rb + 3)) : std::max(1, rb / 2);
+    c.core = rng() % 3 == 0 ? Canvas::Disc{off(c.body.cx), off(c.body.cy), rk, colour(255)}
+                            : Canvas::Disc{c.body.cx, c.body.cy, rk, colour(200)};
+    c.clip = rng() % 3 == 0 ? IRect{int(rng() % 60), int(rng() % 30), 10 + int(rng() % 70),
+                                    5 + int(rng() % 40)}
+                            : IRect{0, 0, 0, 0};
+    out.push_back(c);
+  }
+  return out;
+}
+
+void set_clip(Canvas& c, IRect clip) {
+  if (clip.w > 0) {
+    c.set_clip(clip);
+  } else {
+    c.clear_clip();
+  }
+}
+
+TEST(GlowingCircle, EndsAsGlowThenBodyThenCoreOnEveryPath) {
+  for (std::uint32_t seed = 200; seed < 220; ++seed) {
+    const std::vector<BulletCase> cases = bullet_cases(seed);
+    for (Path p : {Path::scalar, Path::sse2, Path::avx2}) {
+      Scene want(seed), got(seed);
+      for (std::size_t i = 0; i < cases.size(); ++i) {
+        const BulletCase& c = cases[i];
+        {
+          ForcedPath forced(Path::scalar);
+          set_clip(want.canvas, c.clip);
+          want.canvas.blend_circle(c.glow.cx, c.glow.cy, c.glow.radius, c.glow.color);
+          want.canvas.fill_circle(c.body.cx, c.body.cy, c.body.radius, c.body.color);
+          want.canvas.fill_circle(c.core.cx, c.core.cy, c.core.radius, c.core.color);
+        }
+        ForcedPath forced(p);
+        if (!forced.available(p)) break;  // this build or processor lacks it
+        set_clip(got.canvas, c.clip);
+        got.canvas.glowing_circle(c.glow, c.body, c.core);
+        ASSERT_EQ(state(got.canvas), state(want.canvas))
+            << "seed " << seed << " path " << int(p) << " case " << i << ": glow (" << c.glow.cx
+            << ", " << c.glow.cy << ") r " << c.glow.radius << " a " << c.glow.color.a << ", body ("
+            << c.body.cx << ", " << c.body.cy << ") r " << c.body.radius << ", core (" << c.core.cx
+            << ", " << c.core.cy << ") r " << c.core.radius;
+      }
     }
   }
 }
