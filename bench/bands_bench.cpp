@@ -394,9 +394,10 @@ int main(int argc, char** argv) {
   std::printf(
       "The bullets of one stress frame alone on an opaque backdrop, one core, no tracking: as "
       "before (each glow blended whole under its body, through the kernels of then, kept in "
-      "the benchmark) and now (the glow around its body, `Canvas::blend_circle_around`, rows "
-      "prefetched, no masked stores); the same pixels, each frame both ways. Denominator: as "
-      "before.\n\n");
+      "the benchmark) and now (glow, body and core in one pass, `Canvas::glowing_circle`: "
+      "the glow blended only beside the body on each row, rows straight from the disc tables "
+      "and prefetched, no masked stores); the same pixels, each frame both ways. Denominator: "
+      "as before.\n\n");
   Table g({"enemy bullets", "as before", "around the body", "x as before", "goal", "verdict"});
   for (const GlowResult& r : glows) {
     const bool goal = r.bullets == 5000;
