@@ -1,5 +1,10 @@
 // A static file server for the built page, on 127.0.0.1 only: node web/serve.js DIR [PORT].
 // Prints "serving http://127.0.0.1:PORT/" once it listens (PORT 0 picks a free one).
+// Every answer isolates the page from other origins (COOP same-origin + COEP require-corp, as a
+// real deployment should send them too): only such a page gets the browser's fine clock
+// (performance.now() in 5 us steps where it would otherwise round to 100 us, which the bench
+// page's frame times need), and shared memory, should the game ever draw on threads. The page
+// loads nothing from elsewhere, so the headers take nothing from it.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -37,6 +42,8 @@ const server = http.createServer((request, response) => {
     response.writeHead(200, {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-cache',
+      'Cross-Origin-Opener-Policy': 'same-origin',
+      'Cross-Origin-Embedder-Policy': 'require-corp',
     });
     response.end(data);
   });
