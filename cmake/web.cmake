@@ -16,10 +16,14 @@ endforeach()
 # makes memcpy and memset one instruction (every browser of the last years has it).
 add_compile_options(-msimd128 -msse2 -mbulk-memory)
 add_link_options(-mbulk-memory)
-# The profile and the replays folder catch what nlohmann/json and std::filesystem throw; without
-# -fexceptions emscripten aborts at the first throw.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# The profile and the replays folder catch what nlohmann/json and std::filesystem throw, so
+# exceptions must work. WebAssembly's own exception handling, not emscripten's JavaScript one
+# (-fexceptions): that one sends every call that may throw past a destructor through a
+# JavaScript trampoline (invoke_*), which V8 cannot inline and which costs a round trip out of
+# the module each time; the module is also 7 % smaller. Every browser of the last years and
+# node have the instructions.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # nlohmann/json is a header-only library that Debian installs for the host; emscripten's
 # toolchain searches its own sysroot only, so the headers are copied into the build and used
