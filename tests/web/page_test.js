@@ -1,13 +1,14 @@
 // The page in a real browser: Debian's Chromium, headless, driven by puppeteer-core (web/
 // package.json), loading build-web/ from web/serve.js on 127.0.0.1. Checks the title's pixels
-// against the desktop's probes (tests/e2e/story_screens_test.sh); keys reach story select and
-// start a run; losing the focus pauses it (frozen frames under the veil) and P resumes it; a tap
-// of K parries; shots sound through Web Audio; the profile survives a reload (localStorage); a
-// dropped .vrep is offered back as a download and survives the reload (IndexedDB), one chosen
-// with the import button joins them without writing over a kept one; the first visit opens on
-// how to play; a gamepad
-// (the Gamepad API, a stand-in pad) reaches story select and starts a run; with storage
-// switched off the game plays on.
+// against the desktop's probes (tests/e2e/story_screens_test.sh); the canvas shows exactly the
+// game's picture (each frame puts only its changed tiles; all of it after the canvas lost its
+// pixels); keys reach story select and start a run; losing the focus pauses it (frozen frames
+// under the veil) and P resumes it; a tap of K parries; shots sound through Web Audio; the
+// profile survives a reload (localStorage); a dropped .vrep is offered back as a download and
+// survives the reload (IndexedDB), one chosen with the import button joins them without writing
+// over a kept one; the first visit opens on how to play; R opens the records; a gamepad (the
+// Gamepad API, a stand-in pad) reaches story select and starts a run; with storage switched off
+// the game plays on.
 //   node tests/web/page_test.js BUILD_WEB_DIR   (NODE_PATH=web/node_modules)
 'use strict';
 const fs = require('fs');
@@ -49,6 +50,35 @@ async function leaveFirstStartHelp(page) {
   if (got.join(' ') !== HELP_PANEL) return false;
   await page.keyboard.press('KeyH');
   return (await waitPixel(page, 100, 400, '9 12 23')).join(' ') === '9 12 23';
+}
+
+// Where the canvas element differs from the game's own picture (the frame last presented, ARGB
+// words in the program's memory), read at once between two frames: {count, first}. Each frame
+// puts only the tiles it changed, so a tile left out stays behind here.
+function pictureMismatch(page) {
+  return page.evaluate(() => {
+    const screen = Module.vellicorScreen;
+    const c = screen.canvas;
+    const shown = screen.context.getImageData(0, 0, c.width, c.height).data;
+    const argb = new Uint32Array(Module.HEAPU8.buffer, screen.frame, c.width * c.height);
+    let count = 0;
+    let first = '';
+    for (let i = 0; i < argb.length; i++) {
+      const p = argb[i];
+      const want = [(p >>> 16) & 255, (p >>> 8) & 255, p & 255];
+      const got = [shown[4 * i], shown[4 * i + 1], shown[4 * i + 2]];
+      if (want[0] !== got[0] || want[1] !== got[1] || want[2] !== got[2]) {
+        if (count++ === 0) first = `(${i % c.width}, ${Math.floor(i / c.width)}) ${got} not ${want}`;
+      }
+    }
+    return {count, first};
+  });
+}
+
+async function checkPicture(page, when) {
+  const m = await pictureMismatch(page);
+  check(m.count === 0, `${when}: the canvas shows the game's picture exactly` +
+                           (m.count ? ` (${m.count} pixels differ, first ${m.first})` : ''));
 }
 
 // The right panel's HI-SCORE line, which shows the profile's high score.
@@ -98,6 +128,16 @@ async function main() {
       check(got.join(' ') === want, `title pixel (${x}, ${y}) is ${want} (got ${got})`);
     }
     check(await page.title() === 'VELLICOR TRIAL', 'the page is titled VELLICOR TRIAL');
+    await checkPicture(page, 'the title');
+    // A browser may drop a canvas's pixels (its 2D context restored empty, here blanked by hand
+    // and then told): the next frame puts the whole picture again, not only its changed tiles.
+    await page.evaluate(() => {
+      const c = document.getElementById('screen');
+      c.getContext('2d').fillRect(0, 0, c.width, c.height);
+      c.dispatchEvent(new Event('contextrestored'));
+    });
+    await sleep(200);
+    await checkPicture(page, 'the title after the canvas lost its pixels');
 
     // The picture fits the window at 16:9: a whole-number scale where one fits is crisp, any
     // other is smoothed. The stage is the window less the 28 px bar.
@@ -125,6 +165,7 @@ async function main() {
     const a = await frameHash(page);
     await sleep(300);
     check(a !== await frameHash(page), 'the run moves');
+    await checkPicture(page, 'a moving run');
 
     // Focus loss pauses: the frames freeze under the veil that darkens the playfield.
     const lit = await playfieldBrightness(page);

@@ -1,11 +1,13 @@
-// The page's picture: a <canvas id="screen"> of the picture's own size, filled each frame with
-// putImageData. The page's stylesheet scales it to the window (web/index.html); the game never
-// sees the page's size.
+// The page's picture: a <canvas id="screen"> of the picture's own size, filled by putImageData
+// with the tiles each frame changed (the canvas's change marks, as the desktop sends them). The
+// page's stylesheet scales it to the window (web/index.html); the game never sees the page's
+// size.
 #include <emscripten.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "draw/present_rects.h"
 #include "platform/window.h"
 
 namespace vellicor {
@@ -20,7 +22,8 @@ bool g_started = false;
 EM_JS(int, js_has_page, (), { return typeof document != 'undefined' ? 1 : 0; });
 
 // The canvas at the picture's size, with a 2D context kept for every present. 0 when the page
-// has no canvas with that id or no 2D context.
+// has no canvas with that id or no 2D context. A browser may drop a canvas's pixels (a 2D
+// context lost under memory pressure and restored empty): `lost` then asks for the whole picture.
 EM_JS(int, js_open_canvas, (int width, int height), {
   const canvas = document.getElementById('screen');
   if (!canvas) return 0;
@@ -28,20 +31,42 @@ EM_JS(int, js_open_canvas, (int width, int height), {
   canvas.height = height;
   const context = canvas.getContext('2d', {alpha : false});
   if (!context) return 0;
-  Module['vellicorScreen'] = {canvas : canvas, context : context, image : null};
+  const screen = {canvas : canvas, context : context, image : null, lost : false};
+  canvas.addEventListener('contextrestored', function() { screen.lost = true; });
+  Module['vellicorScreen'] = screen;
   return 1;
 });
 
-// Copies the RGBA bytes at `rgba` into the canvas. The ImageData is made once and refilled:
-// wrapping the wasm memory directly would break whenever the memory grows.
-EM_JS(void, js_present, (const std::uint8_t* rgba, int width, int height), {
+// 1 when the canvas lost its pixels since the whole picture was last put.
+EM_JS(int, js_canvas_lost, (), {
+  const screen = Module['vellicorScreen'];
+  return screen && screen.lost ? 1 : 0;
+});
+
+// Puts the `count` rectangles at `rects` (x, y, w, h ints) of the width x height RGBA picture at
+// `rgba` into the canvas; `whole`: they are the whole picture. The ImageData is a view of the
+// wasm memory, so putImageData reads the rectangles' pixels straight from there, nothing else
+// copied; it is made again when the memory has grown (which detaches the old buffer). (An
+// ImageData cannot view shared memory: a build with threads would copy the rectangles.) `frame`,
+// the game's own picture (ARGB words), is kept for the page's tests, which hold the element to
+// it between two frames.
+EM_JS(void, js_present, (const std::uint8_t* rgba, int width, int height, const int* rects,
+                         int count, int whole, const std::uint32_t* frame), {
   const screen = Module['vellicorScreen'];
   if (!screen) return;
-  if (!screen.image || screen.image.width != width || screen.image.height != height) {
-    screen.image = screen.context.createImageData(width, height);
+  if (whole) screen.lost = false;
+  screen.frame = frame;
+  if (!screen.image || screen.image.data.buffer !== HEAPU8.buffer ||
+      screen.image.data.byteOffset !== rgba || screen.image.width !== width ||
+      screen.image.height !== height) {
+    screen.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                                 width, height);
   }
-  screen.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-  screen.context.putImageData(screen.image, 0, 0);
+  for (let i = 0; i < count; i++) {
+    const r = (rects >> 2) + 4 * i;
+    screen.context.putImageData(screen.image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2],
+                                HEAP32[r + 3]);
+  }
 });
 
 EM_JS(void, js_set_title, (const char* title), { document.title = UTF8ToString(title); });
@@ -59,6 +84,19 @@ EM_JS(void, js_set_fullscreen, (int on), {
 });
 // clang-format on
 EM_JS(int, js_is_fullscreen, (), { return document.fullscreenElement ? 1 : 0; });
+
+// What one putImageData costs besides its pixels, in pixels: in Chromium's software canvas a
+// call costs ~3 us and a pixel ~0.4 ns, so two rectangles are joined while the union adds fewer.
+constexpr double PUT_COST_PIXELS = 8192;
+
+// ARGB words (0xAARRGGBB, little-endian bytes B G R A) to the canvas's R G B A bytes, opaque.
+// The two rows never overlap: said so, the loop runs four pixels a step.
+void to_rgba(const std::uint32_t* __restrict src, std::uint32_t* __restrict dst, int n) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t p = src[i];
+    dst[i] = 0xFF000000u | (p & 0x0000FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+  }
+}
 
 }  // namespace
 
@@ -87,8 +125,10 @@ struct Window::Impl {
   int width = 0;
   int height = 0;
   bool usable = false;
-  std::vector<std::uint8_t> rgba;  // the frame last presented, as the canvas takes it
+  std::vector<std::uint8_t> rgba;  // the picture as the canvas shows it, R G B A bytes
   bool presented = false;          // a frame has reached the canvas element
+  const Canvas* shown = nullptr;   // the canvas last presented, whose marks follow the element
+  std::vector<int> rects;          // x, y, w, h of each rectangle sent, for the page
 };
 
 Window::Window(int width, int height, const std::string& caption)
@@ -122,23 +162,44 @@ void Window::share_framebuffer(Canvas&) {
 }
 
 void Window::present(Canvas& frame) {
-  if (!impl_->usable || frame.width() != impl_->width || frame.height() != impl_->height) return;
-  // ARGB words (0xAARRGGBB, little-endian bytes B G R A) to the canvas's R G B A bytes, opaque.
-  const std::uint32_t* src = frame.pixels();
-  const std::size_t n = static_cast<std::size_t>(impl_->width) * impl_->height;
-  auto* out = reinterpret_cast<std::uint32_t*>(impl_->rgba.data());
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t p = src[i];
-    out[i] = 0xFF000000u | (p & 0x0000FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+  Impl& m = *impl_;
+  if (!m.usable || frame.width() != m.width || frame.height() != m.height) return;
+  // From its first present on, the frame marks what each frame changes; until then (and after
+  // another canvas was shown, or the element lost its pixels) nothing is known of what the
+  // element shows, and all of it goes.
+  bool whole = !m.presented || m.shown != &frame || js_canvas_lost() != 0;
+  if (frame.change_marks() == nullptr) {
+    frame.track_changes();
+    whole = true;
   }
-  js_present(impl_->rgba.data(), impl_->width, impl_->height);
-  impl_->presented = true;
+  const IRect all{0, 0, m.width, m.height};
+  const std::vector<IRect> changed =
+      whole ? std::vector<IRect>{all}
+            : changed_rects(frame.change_marks(), frame.damage_cols(), frame.damage_rows(),
+                            Canvas::DAMAGE_TILE, m.width, m.height, PUT_COST_PIXELS);
+  frame.clear_changes();
+  if (changed.empty()) return;    // the canvas already shows this picture
+  const Canvas& picture = frame;  // the const view: writable pixels would count as a write
+  auto* out = reinterpret_cast<std::uint32_t*>(m.rgba.data());
+  m.rects.clear();
+  for (const IRect& r : changed) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * m.width + r.x;
+      to_rgba(picture.pixels() + at, out + at, r.w);
+    }
+    m.rects.insert(m.rects.end(), {r.x, r.y, r.w, r.h});
+  }
+  js_present(m.rgba.data(), m.width, m.height, m.rects.data(), int(changed.size()), whole ? 1 : 0,
+             picture.pixels());
+  m.presented = true;
+  m.shown = &frame;
 }
 
 bool Window::needs_present() const {
   // The canvas element keeps its pixels through scaling, full screen and a hidden tab (the page
-  // scales it by CSS): only the first frame must be sent whatever it holds.
-  return impl_->usable && !impl_->presented;
+  // scales it by CSS): only the first frame must be sent whatever it holds, and one after the
+  // browser dropped the element's pixels.
+  return impl_->usable && (!impl_->presented || js_canvas_lost() != 0);
 }
 
 void Window::set_fullscreen(bool on) {
