@@ -5,8 +5,8 @@
 // 95-web.sh). One line on stdout:
 //   densest: FRAMES frames, BULLETS+ bullets, median MS ms, mean MS ms, p99 MS ms; all N
 //   frames: median MS ms, total MS ms
-// (a browser's clock has 0.1 ms steps where the page is not cross-origin isolated: there the
-// densest frames' mean and the total say more than a single frame's median)
+// (a browser's clock has 0.1 ms steps where the page is not cross-origin isolated; the bench
+// page is, and has 5 us steps)
 //   story_frames [seed]
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
 # The densest story frames natively, under node and in headless Chromium: the same program
 # (bench/story_frames.cpp) built by the native and the web build. The web build is brought up to
 # date here (scripts/build-web.sh, quick when nothing changed), so the three builds are of the
-# commit the section is stamped with. The browser's clock has 0.1 ms steps, so a frame's median
-# there is rounded; the densest frames' mean and the whole story's total are the figures to
-# compare, and the goal is on the mean.
+# commit the section is stamped with. The page is cross-origin isolated, so the browser's clock
+# has 5 us steps, and it loads the program only once Chromium's own start-up is over (tests/web/
+# bench_page.js says why); the goal is on the densest frames' mean.
 bench_web() {
   ./scripts/build-web.sh --native-build "$BUILD" >&2 || return 1
   if [[ ! -d web/node_modules ]]; then
@@ -46,7 +46,9 @@ bench_web() {
   echo "densest being the $frames frames with the most enemy bullets ($bullets or more); of $runs run(s)"
   echo "of each build, the one with the median total. Native uses the AVX2 kernels where the processor"
   echo "has them, the WebAssembly builds the SSE2 ones (the discs of \`Canvas::paint_disc\` included)"
-  echo "compiled to 128-bit SIMD."
+  echo "compiled to 128-bit SIMD. The page loads the program once Chromium's processes have gone"
+  echo "quiet after its start-up (on this one core they would otherwise run inside the story): nothing"
+  echo "of the game runs before the story, whose compiling and optimising by V8 stay in the figures."
   rm -f "$picked"
 }
 bench_section web "story_frames" bench_web
