@@ -12,8 +12,6 @@ namespace vellicor {
 
 namespace {
 
-constexpr int STORY_WAVES = 10;
-
 // Writes an integer into the record. A record that is not an object (a file of another shape)
 // cannot take a member; it is rebuilt from the defaults rather than thrown on.
 void store_profile_int(ProfileStore& profile, const char* key, std::int64_t value) {

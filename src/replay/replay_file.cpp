@@ -154,8 +154,10 @@ std::uint32_t crc32(std::string_view bytes) {
 std::string encode_replay(const Replay& replay) {
   Writer w;
   w.bytes(MAGIC.data(), MAGIC.size());
-  const bool with_level = replay.level != Level::normal;
-  w.u16(with_level ? REPLAY_FORMAT_VERSION : REPLAY_FORMAT_WITHOUT_LEVEL);
+  const std::uint16_t version = replay.practice_wave            ? REPLAY_FORMAT_PRACTICE
+                                : replay.level != Level::normal ? REPLAY_FORMAT_WITH_LEVEL
+                                                                : REPLAY_FORMAT_WITHOUT_LEVEL;
+  w.u16(version);
   w.u16(0);  // flags: none defined
   const std::size_t total_at = w.text().size();
   w.u32(0);  // total size, patched below
@@ -164,7 +166,8 @@ std::string encode_replay(const Replay& replay) {
   w.bytes(build.data(), build.size());
   for (const std::uint64_t word : replay.start) w.u64(word);
   w.u8(static_cast<std::uint8_t>(replay.result));
-  if (with_level) w.u8(static_cast<std::uint8_t>(replay.level));
+  if (version >= REPLAY_FORMAT_WITH_LEVEL) w.u8(static_cast<std::uint8_t>(replay.level));
+  if (version >= REPLAY_FORMAT_PRACTICE) w.u8(static_cast<std::uint8_t>(*replay.practice_wave));
   w.u64(static_cast<std::uint64_t>(replay.score));
   w.u32(replay.updates);
   w.u64(replay.final_hash);
@@ -232,8 +235,9 @@ ReplayReadResult decode_replay(std::string_view bytes) {
   std::uint64_t score = 0;
   std::uint32_t checkpoint_count = 0, run_count = 0;
   std::uint32_t& interval = replay.checkpoint_interval;
-  std::uint8_t level_byte = 0;
-  if (!r.u8(result) || (version >= 2 && !r.u8(level_byte)) || !r.little(score) ||
+  std::uint8_t level_byte = 0, wave_byte = 0;
+  if (!r.u8(result) || (version >= REPLAY_FORMAT_WITH_LEVEL && !r.u8(level_byte)) ||
+      (version >= REPLAY_FORMAT_PRACTICE && !r.u8(wave_byte)) || !r.little(score) ||
       !r.little(replay.updates) || !r.little(replay.final_hash) || !r.little(interval) ||
       !r.little(checkpoint_count) || !r.little(run_count)) {
     return refuse("damaged: header cut short");
@@ -243,14 +247,20 @@ ReplayReadResult decode_replay(std::string_view bytes) {
     return refuse("damaged: unknown result " + std::to_string(result));
   }
   replay.result = static_cast<RunResult>(result);
-  if (version >= 2) {
-    // Format 2 exists for the harder levels: NORMAL there would give a second form of a run
-    // that format 1 already writes.
+  if (version >= REPLAY_FORMAT_WITH_LEVEL) {
+    // Format 2 exists for the harder levels' story runs: NORMAL there would give a second form
+    // of a run that format 1 already writes. Format 3 is every level's practice.
     const std::optional<Level> level = level_from_number(level_byte);
-    if (!level || *level == Level::normal) {
+    if (!level || (version == REPLAY_FORMAT_WITH_LEVEL && *level == Level::normal)) {
       return refuse("damaged: unknown level " + std::to_string(level_byte));
     }
     replay.level = *level;
+  }
+  if (version >= REPLAY_FORMAT_PRACTICE) {
+    if (wave_byte >= STORY_WAVES) {
+      return refuse("damaged: start wave " + std::to_string(wave_byte) + " is not in the story");
+    }
+    replay.practice_wave = wave_byte;
   }
   if (score > static_cast<std::uint64_t>(INT64_MAX)) return refuse("damaged: negative score");
   replay.score = static_cast<std::int64_t>(score);
@@ -296,6 +306,25 @@ ReplayReadResult decode_replay(std::string_view bytes) {
   ReplayReadResult ok;
   ok.replay = std::move(replay);
   return ok;
+}
+
+std::optional<std::uint16_t> replay_file_format(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  unsigned char head[MAGIC.size() + 2];
+  std::size_t got = 0;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    while (got < sizeof head) {
+      const ssize_t n = ::read(fd, head + got, sizeof head - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+  }
+  ::close(fd);
+  if (got < sizeof head || std::memcmp(head, MAGIC.data(), MAGIC.size()) != 0) return std::nullopt;
+  return static_cast<std::uint16_t>(head[8] | (head[9] << 8));
 }
 
 ReplayReadResult read_replay_file(const std::filesystem::path& path) {

@@ -15,10 +15,14 @@
 namespace vellicor {
 
 // The newest format this build reads and writes. Format 2 is format 1 with the level's byte after
-// the result; a NORMAL run is still written in format 1, so a build before levels reads it, and
-// a run on a harder level, which such a build could not re-play, is refused there as newer.
-constexpr std::uint16_t REPLAY_FORMAT_VERSION = 2;
-constexpr std::uint16_t REPLAY_FORMAT_WITHOUT_LEVEL = 1;  // every such run is NORMAL
+// the result; format 3 is format 2 with the practice's start wave after the level. Every run is
+// written in the oldest format that holds it: a NORMAL story run in format 1, so a build before
+// levels reads it; a story run on a harder level in 2; a practice run (from any wave, the first
+// too) in 3. A build that could not re-play a run refuses its file as newer.
+constexpr std::uint16_t REPLAY_FORMAT_VERSION = 3;
+constexpr std::uint16_t REPLAY_FORMAT_WITHOUT_LEVEL = 1;  // every such run is a NORMAL story run
+constexpr std::uint16_t REPLAY_FORMAT_WITH_LEVEL = 2;     // a story run on a harder level
+constexpr std::uint16_t REPLAY_FORMAT_PRACTICE = 3;       // a practice run, on any level
 constexpr const char* REPLAY_EXTENSION = ".vrep";
 
 // Bounds the reader holds every declared length to, so no file makes it allocate without
@@ -63,6 +67,9 @@ struct Replay {
   std::vector<std::uint32_t> checkpoints;
   RunResult result = RunResult::gameover;
   Level level = Level::normal;  // the level the run was played on
+  // A practice run: the wave it began at (0-based, below STORY_WAVES). None: a story run, from
+  // the first wave.
+  std::optional<int> practice_wave;
   std::int64_t score = 0;
   std::uint32_t updates = 0;     // updates in the run, the last one the one that ended it
   std::uint64_t final_hash = 0;  // session_state_hash after the last update
@@ -71,7 +78,8 @@ struct Replay {
   void push_input(ReplayInput input);
 };
 
-// The whole file's bytes (format 1 for a NORMAL run, else 2), checksum included. The replay must be
+// The whole file's bytes (format 1 for a NORMAL story run, 2 for a harder one, 3 for a practice
+// run), checksum included. The replay must be
 // well-formed (the reader's rules); anything else is a fault of the recorder.
 std::string encode_replay(const Replay& replay);
 
@@ -87,6 +95,11 @@ ReplayReadResult decode_replay(std::string_view bytes);
 // Reads a replay file: a regular file of at most REPLAY_MAX_FILE_BYTES (a FIFO, a device or a
 // directory is refused without blocking), then decode_replay.
 ReplayReadResult read_replay_file(const std::filesystem::path& path);
+
+// The format version a file declares, from its first ten bytes alone (no checksum is checked);
+// none when it cannot be read or is not a replay file. Enough to tell a practice run from a story
+// run without reading the whole file.
+std::optional<std::uint16_t> replay_file_format(const std::filesystem::path& path);
 
 // CRC-32 (IEEE 802.3, the one zip and PNG use) of `bytes`.
 std::uint32_t crc32(std::string_view bytes);

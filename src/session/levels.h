@@ -18,6 +18,9 @@ constexpr int NEXT_WAVE_DELAY = 72;   // ... and before every later one (or the 
 constexpr int BANNER_FRAMES = 120;    // a wave's banner shows for this many frames
 constexpr std::int64_t CLEAR_BONUS_PER_WAVE = 250;  // clear_bonus gained at every wave start
 constexpr std::int64_t VICTORY_BASE_BONUS = 5000;   // victory_bonus = this + clear_bonus
+// The story's waves, the same on every level; the last is the boss. Replays and practice.json
+// name a wave by its index, 0 .. STORY_WAVES - 1.
+constexpr int STORY_WAVES = 10;
 
 // In the order story select steps through them; the values are stored in replays and in
 // levels.json, so they never change.

@@ -116,6 +116,53 @@ TEST(ReplayFile, AHarderLevelIsFormatTwoWithItsByteAndNormalStaysFormatOne) {
   }
 }
 
+TEST(ReplayFile, APracticeIsFormatThreeWithItsLevelAndStartWaveOnEveryLevel) {
+  // Format 3 is format 2 and the start wave after the level: NORMAL's practice too, and a
+  // practice from the first wave, which a story run is not.
+  const std::string story = encode_replay(sample());
+  for (const Level level : {Level::normal, Level::tempest, Level::abyss}) {
+    for (const int wave : {0, 6, STORY_WAVES - 1}) {
+      Replay r = sample();
+      r.level = level;
+      r.practice_wave = wave;
+      const std::string bytes = encode_replay(r);
+      EXPECT_EQ(bytes.substr(8, 2), std::string("\x03\x00", 2));
+      ASSERT_EQ(bytes.size(), story.size() + 2);
+      EXPECT_EQ(static_cast<std::uint8_t>(bytes[RESULT_AT + 1]), static_cast<std::uint8_t>(level));
+      EXPECT_EQ(static_cast<std::uint8_t>(bytes[RESULT_AT + 2]), wave);
+      const ReplayReadResult back = decode_replay(bytes);
+      ASSERT_TRUE(back.replay) << back.error;
+      expect_same(*back.replay, r);
+      EXPECT_EQ(back.replay->level, level);
+      EXPECT_EQ(back.replay->practice_wave, wave);
+      EXPECT_EQ(encode_replay(*back.replay), bytes);
+    }
+  }
+  EXPECT_FALSE(decode_replay(story).replay->practice_wave) << "a story run stays one";
+  // A start the story does not have, or a level this build does not know, is refused.
+  Replay practice = sample();
+  practice.practice_wave = 3;
+  const std::string good = encode_replay(practice);
+  struct Case {
+    std::size_t at;
+    char byte;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {RESULT_AT + 2, '\x0A', "damaged: start wave 10 is not in the story"},
+      {RESULT_AT + 2, '\xFF', "damaged: start wave 255 is not in the story"},
+      {RESULT_AT + 1, '\x03', "damaged: unknown level 3"},
+      {RESULT_AT + 1, '\xFF', "damaged: unknown level 255"},
+  };
+  for (const Case& c : cases) {
+    std::string b = good;
+    b[c.at] = c.byte;
+    const ReplayReadResult r = decode_replay(resealed(b));
+    EXPECT_FALSE(r.replay) << c.reason;
+    EXPECT_EQ(r.error, c.reason);
+  }
+}
+
 TEST(ReplayFile, PacksALongRunIntoAFewBytes) {
   Replay r = sample();
   r.runs.clear();
@@ -170,7 +217,8 @@ TEST(ReplayFile, RefusesDamagedForeignNewerAndHostileFilesWithAReason) {
       {"cut in half", good.substr(0, good.size() / 2), "cut short"},
       {"last byte gone", good.substr(0, good.size() - 1), "cut short"},
       {"a byte more", good + "x", "damaged: 1 bytes after its end"},
-      {"newer format", edited(8, std::string("\x03\x00", 2)), "made by a newer build (format 3"},
+      {"newer format", edited(8, std::string("\x04\x00", 2)),
+       "made by a newer build (format 4; this build reads up to 3)"},
       {"format 0", edited(8, std::string("\x00\x00", 2)), "unknown format 0"},
       {"one flipped bit", edited(RUNS_AT, std::string(1, good[RUNS_AT] ^ 0x04)),
        "damaged: checksum mismatch"},
