@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
           Canvas check_screen(WIDTH, HEIGHT);
           ProfileStore none = ProfileStore::in_memory();
           const ReplayCheck check =
-              verify_replay(*r.replay, story_session_maker(check_screen, none, r.replay->level));
+              verify_replay(*r.replay, story_session_maker(check_screen, none, *r.replay));
           replay_ok = r.replay->score == *score && check.matches;
           replay_note =
               bench::format("%s, %u updates, %s", replays[0].filename().c_str(), r.replay->updates,

@@ -51,7 +51,9 @@ std::optional<Replay> best_stored_replay(const std::filesystem::path& dir,
     for (const std::string& name : names) {
       if (stop != nullptr && stop->load(std::memory_order_relaxed)) return std::nullopt;
       ReplayReadResult r = read_replay_file(dir / name);
-      if (r.replay && (!best || better_run(*r.replay, *best))) best = std::move(r.replay);
+      // A practice run is never the demo: it shows a part of the story, not the player's best run.
+      if (r.replay && !r.replay->practice_wave && (!best || better_run(*r.replay, *best)))
+        best = std::move(r.replay);
     }
     return best;
   } catch (...) {

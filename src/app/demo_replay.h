@@ -17,7 +17,8 @@ namespace vellicor {
 std::string_view shipped_demo_bytes();
 std::optional<Replay> shipped_demo_replay();
 
-// The best of the replays named like ours in `dir` (the runs the game stored), judged by what
+// The best of the story runs named like ours in `dir` (the runs the game stored; a practice run
+// is never the demo), judged by what
 // each file holds, never by its name (a file renamed or copied in may carry any score there):
 // the highest score as read, a victory before a game over of the same score, then the earliest
 // (the names begin with the date and time). A file that does not read is passed over; nothing

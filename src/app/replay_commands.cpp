@@ -25,8 +25,9 @@ class WatchedSession final : public SessionGame {
   // HI-SCORE shows `recorded_score`, the score the record reaches: the file holds no other best,
   // and the viewer's own bests are not the run's. A demo names its own key.
   WatchedSession(Canvas& screen, InputSource& input, Random& rng, ProfileStore& profile,
-                 Level level, std::int64_t recorded_score, bool demo)
-      : SessionGame(screen, input, rng, profile, level),
+                 Level level, std::optional<int> practice_wave, std::int64_t recorded_score,
+                 bool demo)
+      : SessionGame(screen, input, rng, profile, level, nullptr, nullptr, practice_wave),
         recorded_score_(recorded_score),
         demo_(demo) {
     high_score = recorded_score_;  // the constructor's own load reached the story version
@@ -52,21 +53,29 @@ std::string outcome_line(const Replay& replay, const ReplayCheck& check) {
 
 }  // namespace
 
-ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile, Level level) {
-  return
-      [&screen, &profile, level](InputSource& input, Random& rng) -> std::unique_ptr<VellicorGame> {
-        return std::make_unique<SessionGame>(screen, input, rng, profile, level);
-      };
+ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile, Level level,
+                                       std::optional<int> practice_wave) {
+  return [&screen, &profile, level, practice_wave](InputSource& input,
+                                                   Random& rng) -> std::unique_ptr<VellicorGame> {
+    return std::make_unique<SessionGame>(screen, input, rng, profile, level, nullptr, nullptr,
+                                         practice_wave);
+  };
+}
+
+ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile,
+                                       const Replay& replay) {
+  return story_session_maker(screen, profile, replay.level, replay.practice_wave);
 }
 
 ReplaySessionMaker watch_session_maker(Canvas& screen, ProfileStore& profile, const Replay& replay,
                                        bool demo) {
   const std::int64_t recorded_score = replay.score;
   const Level level = replay.level;
-  return [&screen, &profile, recorded_score, level, demo](
+  const std::optional<int> practice_wave = replay.practice_wave;
+  return [&screen, &profile, recorded_score, level, practice_wave, demo](
              InputSource& input, Random& rng) -> std::unique_ptr<VellicorGame> {
-    return std::make_unique<WatchedSession>(screen, input, rng, profile, level, recorded_score,
-                                            demo);
+    return std::make_unique<WatchedSession>(screen, input, rng, profile, level, practice_wave,
+                                            recorded_score, demo);
   };
 }
 
@@ -83,8 +92,7 @@ std::optional<Replay> read_replay_or_say(const std::filesystem::path& file) {
 int verify_replay_command(const Replay& replay) {
   Canvas screen(WIDTH, HEIGHT);  // never drawn on: the session needs one to exist
   ProfileStore profile = ProfileStore::in_memory();
-  const ReplayCheck check =
-      verify_replay(replay, story_session_maker(screen, profile, replay.level));
+  const ReplayCheck check = verify_replay(replay, story_session_maker(screen, profile, replay));
   std::printf("%s\n", outcome_line(replay, check).c_str());
   return check.matches ? REPLAY_MATCHES : REPLAY_DIFFERS;
 }

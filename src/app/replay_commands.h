@@ -19,10 +19,14 @@ constexpr int REPLAY_MATCHES = 0;  // the run ended as recorded (or watching was
 constexpr int REPLAY_DIFFERS = 1;  // re-simulated, but not to the recorded end
 constexpr int REPLAY_UNREADABLE = 2;
 
-// Story sessions on `level` drawing on `screen` over `profile` (ProfileStore::in_memory(), so
-// re-simulating never writes the player's profile): every recorded run was played in one. No
-// default level: a harder run re-simulated on NORMAL parts from its record at once.
-ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile, Level level);
+// Story sessions on `level` (practices from `practice_wave`, when it is given) drawing on `screen`
+// over `profile` (ProfileStore::in_memory(), so re-simulating never writes the player's profile):
+// every recorded run was played in one. No defaults: a harder run re-simulated on NORMAL, or a
+// practice as a story run, parts from its record at once.
+ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile, Level level,
+                                       std::optional<int> practice_wave);
+// The sessions `replay` was played in: its level, and its practice start if it is a practice.
+ReplaySessionMaker story_session_maker(Canvas& screen, ProfileStore& profile, const Replay& replay);
 
 // The same story sessions as watching shows them (see watch_replay_command): HI-SCORE reads the
 // score the recorded run ends with, the only score the replay holds besides the running one

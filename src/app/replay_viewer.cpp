@@ -49,6 +49,7 @@ ReplayViewer::ReplayViewer(Replay replay, Canvas& screen, double volume, bool de
   run_ = make_run(false);
   sound_ = run_->session().sounds.enabled;
   scout_ = make_run(true);
+  scout_wave_ = first_wave() - 1;
 }
 
 std::unique_ptr<ReplayRun> ReplayViewer::make_run(bool silent) {
@@ -76,13 +77,14 @@ int ReplayViewer::current_wave() const {
 }
 
 bool ReplayViewer::jump_to_wave(int wave) {
-  if (wave < 0) return false;
-  if (wave >= static_cast<int>(wave_starts_.size())) {
+  const int index = wave - first_wave();
+  if (index < 0) return false;
+  if (index >= static_cast<int>(wave_starts_.size())) {
     if (!scout_->done()) wanted_wave_ = wave;
     return false;
   }
   wanted_wave_ = -1;
-  const std::uint32_t target = wave_starts_[static_cast<std::size_t>(wave)];
+  const std::uint32_t target = wave_starts_[static_cast<std::size_t>(index)];
   // Backwards means from the start again; forwards the run in view simply runs on.
   if (target < run_->updates()) run_ = make_run(true);
   seek_to_ = target;
@@ -116,10 +118,11 @@ ReplayViewer::KeyResult ReplayViewer::key(const InputEvent& e) {
     return KeyResult::handled;
   }
   if (key_is(e, PAGE_UP) || button_is(e, PadButton::left_shoulder)) {
-    // Just after a wave's start, Page Up means the wave before it.
-    int to = std::max(wave, 0);
-    if (to < static_cast<int>(wave_starts_.size()) && to > 0 &&
-        run_->updates() < wave_starts_[static_cast<std::size_t>(to)] + WAVE_BACK_GRACE) {
+    // Just after a wave's start, Page Up means the wave before it (none before the run's first).
+    int to = std::max(wave, first_wave());
+    const int index = to - first_wave();
+    if (index < static_cast<int>(wave_starts_.size()) && index > 0 &&
+        run_->updates() < wave_starts_[static_cast<std::size_t>(index)] + WAVE_BACK_GRACE) {
       --to;
     }
     jump_to_wave(to);

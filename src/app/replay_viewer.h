@@ -95,12 +95,14 @@ class ReplayViewer {
   bool seeking() const { return seeking_; }
   bool done() const { return run_->done(); }
   std::uint32_t updates() const { return run_->updates(); }
-  // The update at which each wave began (index 0: wave 1), as far as the scout has got.
+  // The update at which each wave began, as far as the scout has got: index 0 is the run's first
+  // wave, first_wave() (0-based: wave 1 for a story run, a practice's own wave).
   const std::vector<std::uint32_t>& wave_starts() const { return wave_starts_; }
+  int first_wave() const { return replay_.practice_wave.value_or(0); }
   bool scouted() const { return scout_->done(); }
   // Starts the jump to the beginning of wave `wave` (0-based); false when the scout has not
-  // found it (yet, or the run never got there). A wave the scout may still find is jumped to
-  // as soon as it does.
+  // found it (yet, or the run never got there, or a practice began after it). A wave the scout
+  // may still find is jumped to as soon as it does.
   bool jump_to_wave(int wave);
   ReplayCheck check() const { return run_->check(); }
   const Replay& replay() const { return replay_; }
@@ -120,7 +122,7 @@ class ReplayViewer {
   std::unique_ptr<ReplayRun> run_;
   std::unique_ptr<ReplayRun> scout_;
   std::vector<std::uint32_t> wave_starts_;
-  int scout_wave_ = -1;
+  int scout_wave_ = -1;   // the wave the scout is in; before the first, first_wave() - 1
   int wanted_wave_ = -1;  // asked for before the scout found it; -1: none
   bool demo_ = false;
   bool focus_marker_ = true;

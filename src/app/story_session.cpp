@@ -21,14 +21,24 @@ void store_profile_int(ProfileStore& profile, const char* key, std::int64_t valu
 
 }  // namespace
 
+std::string practice_wave_name(int wave) {
+  if (wave == STORY_WAVES - 1) return "BOSS";
+  return "WAVE " + std::to_string(wave + 1);
+}
+
 double remap_x_to_playfield(double x) {
   return PLAYFIELD_LEFT + x / WIDTH * PLAYFIELD_WIDTH;
 }
 
 SessionGame::SessionGame(Canvas& screen_, InputSource& input_source_, Random& rng_,
-                         ProfileStore& profile_, Level level_, LevelStore* levels_)
-    : VellicorGame(screen_, input_source_, rng_), profile(profile_), levels(levels_) {
-  level = level_;  // before the reset hook: the first wave delay is the level's
+                         ProfileStore& profile_, Level level_, LevelStore* levels_,
+                         PracticeStore* practice_, std::optional<int> practice_wave_)
+    : VellicorGame(screen_, input_source_, rng_),
+      profile(profile_),
+      levels(levels_),
+      practice(practice_) {
+  level = level_;                  // before the reset hook: the first wave delay is the level's
+  practice_wave = practice_wave_;  // and the wave its runs begin at
   // profile, finished and result are set by now. The base constructor made no hook calls; from
   // this body they reach the story versions (load_high_score, then reset).
   initialise();
@@ -36,11 +46,19 @@ SessionGame::SessionGame(Canvas& screen_, InputSource& input_source_, Random& rn
 }
 
 std::int64_t SessionGame::load_high_score() {
+  if (practising()) return practice ? practice->level(level).bests[*practice_wave] : 0;
   if (level != Level::normal) return levels ? levels->bests(level).high_score : 0;
   return profile_int(profile.data, "high_score", 0);
 }
 
 void SessionGame::save_high_score() {
+  if (practising()) {
+    if (practice == nullptr) return;
+    std::int64_t& best = practice->level(level).bests[*practice_wave];
+    best = std::max(best, high_score);
+    practice->save();
+    return;
+  }
   if (level != Level::normal) {
     if (levels == nullptr) return;
     levels->bests(level).high_score = high_score;
@@ -55,7 +73,13 @@ void SessionGame::reset() {
   VellicorGame::reset();
   controls = controls_from_names(profile.bindings_to_keycodes());
   waves.clear();
-  for (int i = 0; i < STORY_WAVES; ++i) waves.push_back([this, i] { story_wave(i); });
+  for (int i = 0; i < STORY_WAVES; ++i) {
+    waves.push_back([this, i] {
+      story_wave(i);
+      // How far the story has got on this level: the waves practice may begin at.
+      if (!practising() && practice != nullptr) practice->reach(level, i);
+    });
+  }
   banner_text = "STORY 1";
   // A harder level names itself under the opening banner; NORMAL's is the design's.
   banner_sub = level == Level::normal ? "Trial version" : level_name(level);
@@ -65,6 +89,11 @@ void SessionGame::reset() {
   best_before = level == Level::normal ? profile_int(profile.data, "story_best", 0)
                 : levels != nullptr    ? levels->bests(level).story_best
                                        : 0;
+  if (practising()) {
+    banner_text = "PRACTICE";
+    banner_sub = std::string(level_name(level)) + "  " + practice_wave_name(*practice_wave);
+    best_before = practice != nullptr ? practice->level(level).bests[*practice_wave] : 0;
+  }
 }
 
 void SessionGame::story_wave(int wave_id) {
@@ -141,6 +170,14 @@ void SessionGame::update() {
   if (finished || state == GameState::playing) return;
   finished = true;
   result = state;
+  if (practising()) {
+    // Practice keeps its own best of the wave, in practice.json alone.
+    if (practice == nullptr) return;
+    std::int64_t& best = practice->level(level).bests[*practice_wave];
+    best = std::max(best, score);
+    practice->save(Durability::Synced);
+    return;
+  }
   if (level != Level::normal) {
     // The profile keeps NORMAL's bests only; a harder level's go to levels.json.
     if (levels == nullptr) return;

@@ -21,6 +21,7 @@ VellicorApp::VellicorApp(Canvas& screen_, InputSource& input_, Random& rng_,
       profile(std::move(profile_files), &writer),
       settings(settings_path_beside(profile.path())),
       levels(level_store_path(profile.path())),
+      practice(practice_store_path(profile.path()), &writer),
       font_sm(Font::load("yu gothic ui", 22, false)),
       font_md(Font::load("yu gothic ui", 32, true)),
       font_lg(Font::load("yu gothic ui", 56, true)),
@@ -108,6 +109,8 @@ Screen& VellicorApp::current() {
       return records_screen;
     case Scene::watch:
       return watch_screen;
+    case Scene::practice:
+      return practice_screen;
     case Scene::session:
       break;
   }
@@ -125,6 +128,7 @@ bool VellicorApp::live_run() const {
 bool VellicorApp::update(const std::vector<InputEvent>& events) {
   // Bests that the writer found on disk (another copy of the game raised them) show from now.
   profile.catch_up();
+  practice.catch_up();
   // A quit request anywhere in the frame wins over every key, whatever the order.
   for (const InputEvent& event : events) {
     if (event.type == InputEvent::Type::quit) return false;
@@ -147,7 +151,11 @@ void VellicorApp::leave_session() {
   session.reset();  // dropped unsaved: the session writes the profile itself, when it must
   recorder.drop();  // and a dropped run leaves no replay
   paused = false;
-  scene = Scene::story_select;
+  scene = after_session();
+}
+
+Scene VellicorApp::after_session() const {
+  return practice_start_ ? Scene::practice : Scene::story_select;
 }
 
 bool VellicorApp::session_event(const InputEvent& event) {
@@ -183,7 +191,7 @@ bool VellicorApp::session_event(const InputEvent& event) {
     if (game_over) {
       begin_session();
     } else {
-      scene = Scene::story_select;
+      scene = after_session();
     }
     return true;
   }
@@ -219,13 +227,29 @@ void VellicorApp::draw() {
 void VellicorApp::begin_session() {
   // Builds a fresh sound bank, so the six sounds are synthesised again on every road here.
   recorder.drop();  // a run of the session this replaces has ended or was left
-  session = std::make_unique<SessionGame>(screen, input, rng, profile, levels.chosen, &levels);
+  if (practice_start_) {
+    session = std::make_unique<SessionGame>(screen, input, rng, profile, practice_start_->level,
+                                            &levels, &practice, practice_start_->wave);
+  } else {
+    session = std::make_unique<SessionGame>(screen, input, rng, profile, levels.chosen, &levels,
+                                            &practice);
+  }
   session->quick_retry = quick_retry;
   session->focus_marker = focus_marker;
   finished_frames = 0;
   paused = false;
   apply_volume();
   scene = Scene::session;
+}
+
+void VellicorApp::begin_story() {
+  practice_start_.reset();
+  begin_session();
+}
+
+void VellicorApp::begin_practice(Level level, int wave) {
+  practice_start_ = PracticeStart{level, wave};
+  begin_session();
 }
 
 void VellicorApp::apply_volume() {
@@ -267,6 +291,7 @@ void VellicorApp::keep_replay(Replay run) {
 void VellicorApp::wait_for_writes() {
   writer.flush();
   profile.catch_up();
+  practice.catch_up();
 }
 
 std::optional<std::filesystem::path> VellicorApp::last_replay() const {

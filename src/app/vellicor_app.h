@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "app/level_store.h"
+#include "app/practice_store.h"
 #include "app/profile_store.h"
 #include "app/screens/help.h"
 #include "app/screens/keys.h"
 #include "app/screens/options.h"
 #include "app/screens/play.h"
+#include "app/screens/practice.h"
 #include "app/screens/records.h"
 #include "app/screens/results.h"
 #include "app/screens/screen.h"
@@ -43,8 +45,9 @@ class FrameClock;
 // The screen the application shows (current() is the screen that draws it). A session exists
 // in `session` (not always: Escape drops it), and stays, paused, under the options and keys
 // screens opened from the pause menu. records and watch: the records screen (from story select)
-// and a replay watched in the game (from records, or the title's demo).
-enum class Scene { title, story_select, session, options, keys, help, records, watch };
+// and a replay watched in the game (from records, or the title's demo); practice: choosing a
+// level and a wave to practise (from story select).
+enum class Scene { title, story_select, session, options, keys, help, records, watch, practice };
 
 // Every sound of the bank at `volume` (a fraction of full loudness).
 void set_bank_volume(SoundBank& bank, double volume);
@@ -81,7 +84,16 @@ class VellicorApp {
   bool advance(const std::vector<InputEvent>& events);
   bool paint(bool repaint);
   void draw();
+  // A fresh run of what was played last: the story on the chosen level, or the same practice
+  // (a retry, the pause menu's RESTART).
   void begin_session();
+  // A story run on the chosen level (story select).
+  void begin_story();
+  // A practice of `level` from `wave` (0-based), which the practice screen has checked is
+  // reached; every retry of it is the same practice.
+  void begin_practice(Level level, int wave);
+  // Where leaving a run goes: story select, or the practice screen after a practice.
+  Scene after_session() const;
   void apply_volume();
   // The gameplay choices of the settings file (the quick retry, the focus marker) into
   // `quick_retry` and `focus_marker`, and into the session if there is one (a paused run plays on
@@ -131,6 +143,9 @@ class VellicorApp {
   // there is no display to ask).
   int max_window_scale = 1;
   LevelStore levels;  // levels.json beside the profile: the chosen level, the harder ones' bests
+  // practice.json beside the profile: the practice bests and the waves each level has reached.
+  // Its saves go to `writer`, which is made before it.
+  PracticeStore practice;
   Scene scene = Scene::title;
   std::unique_ptr<SessionGame> session;
   Font font_sm;         // "yu gothic ui" 22
@@ -158,6 +173,7 @@ class VellicorApp {
   HelpScreen help_screen{*this};
   RecordsScreen records_screen{*this};
   WatchScreen watch_screen{*this};
+  PracticeScreen practice_screen{*this};
 
   // Every run that ends in victory or game over leaves a replay in `replays_dir` (replays/ beside
   // the profile); an empty path records nothing.
@@ -181,6 +197,12 @@ class VellicorApp {
   // paused or resumed the session, which ends the frame's update.
   bool session_event(const InputEvent& event);
   bool quit_requested_ = false;
+  // The practice the runs begin (begin_session), none for the story.
+  struct PracticeStart {
+    Level level;
+    int wave;
+  };
+  std::optional<PracticeStart> practice_start_;
 };
 
 }  // namespace vellicor

@@ -194,6 +194,7 @@ bool ReplayCatalogue::read_next_file() {
     l->level = r.replay->level;
     l->score = r.replay->score;
     l->updates = r.replay->updates;
+    l->practice_wave = r.replay->practice_wave;
     l->replay = std::make_shared<const Replay>(std::move(*r.replay));
   } else {
     l->read = ReplayListing::Read::unreadable;

@@ -41,6 +41,7 @@ struct ReplayListing {
   Level level = Level::normal;  // the file's, so NORMAL only once read
   std::int64_t score = 0;       // the name's score until the file is read
   std::uint32_t updates = 0;
+  std::optional<int> practice_wave;  // a practice run: the wave it began at (0-based)
   std::shared_ptr<const Replay> replay;
 };
 

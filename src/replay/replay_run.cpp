@@ -117,8 +117,12 @@ std::string describe_end(GameState state, std::int64_t score, std::uint32_t upda
 }
 
 std::string describe_end(const Replay& replay) {
-  // NORMAL's line is the one every replay had before levels.
+  // NORMAL's story line is the one every replay had before levels.
   const std::string end = describe_end(state_of(replay.result), replay.score, replay.updates);
+  if (replay.practice_wave) {
+    return end + " on " + level_name(replay.level) + ", practice from wave " +
+           std::to_string(*replay.practice_wave + 1);
+  }
   return replay.level == Level::normal ? end : end + " on " + level_name(replay.level);
 }
 

@@ -88,6 +88,8 @@ ReplayCheck verify_replay(const Replay& replay, const ReplaySessionMaker& make);
 
 // "victory, score 30125, 1452 updates".
 std::string describe_end(GameState state, std::int64_t score, std::uint32_t updates);
+// The same for a recorded run, with its level when it is not a NORMAL story run: "... on
+// TEMPEST", "... on NORMAL, practice from wave 10".
 std::string describe_end(const Replay& replay);
 
 }  // namespace vellicor

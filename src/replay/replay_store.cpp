@@ -97,10 +97,22 @@ void prune_replays(const std::filesystem::path& dir, std::size_t keep) {
     // Newest first: the names begin with the date and time, so they sort by it.
     std::sort(replays.begin(), replays.end(),
               [](const Kept& a, const Kept& b) { return a.name > b.name; });
-    // The best score; among equal ones the earliest, which set the record first.
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < replays.size(); ++i) {
-      if (replays[i].score >= replays[best].score) best = i;
+    // The best score of a story run; among equal ones the earliest, which set the record first.
+    // A practice run (format 3) is never that one. Only the first bytes of a file are read, and
+    // only until the best story run is found: mostly the first file looked at.
+    std::vector<std::size_t> by_score(replays.size());
+    for (std::size_t i = 0; i < by_score.size(); ++i) by_score[i] = i;
+    std::sort(by_score.begin(), by_score.end(), [&](std::size_t a, std::size_t b) {
+      const Kept& x = replays[a];
+      const Kept& y = replays[b];
+      return x.score != y.score ? x.score > y.score : x.name < y.name;
+    });
+    std::size_t best = replays.size();  // none: every file is a practice run
+    for (const std::size_t i : by_score) {
+      if (replay_file_format(dir / replays[i].name) != REPLAY_FORMAT_PRACTICE) {
+        best = i;
+        break;
+      }
     }
     for (std::size_t i = keep; i < replays.size(); ++i) {
       if (i == best) continue;

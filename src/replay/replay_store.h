@@ -1,5 +1,5 @@
 // The replays folder: every run that ended in victory or game over leaves a file there, named by
-// when it ended and its score; the newest REPLAYS_KEPT and the best-scoring one are kept.
+// when it ended and its score; the newest REPLAYS_KEPT and the best-scoring story run are kept.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,8 @@ std::optional<std::filesystem::path> store_replay(const std::filesystem::path& d
                                                   Durability durability = Durability::Buffered);
 
 // Keeps the `keep` newest replays (by the date and time in their names) and always the
-// best-scoring one (the earliest, when several share the best score); removes the other files
+// best-scoring story run (the earliest, when several share the best score; a practice run never
+// is it, whatever its score); removes the other files
 // named like replays, and temporary files that a killed write left. Never throws.
 void prune_replays(const std::filesystem::path& dir, std::size_t keep = REPLAYS_KEPT);
 

@@ -17,6 +17,7 @@ void RunRecorder::before_update(const VellicorGame& game, const Random& rng) {
   run.build = build_;
   run.start = rng.state();
   run.level = game.level;
+  run.practice_wave = game.practice_wave;
   open_ = std::move(run);
 }
 

@@ -43,7 +43,8 @@ void VellicorGame::reset() {
   particles.clear();
   texts.clear();
   waves.clear();
-  wave_index = -1;
+  // The next wave started is the first one, or the practice's.
+  wave_index = practice_wave.value_or(0) - 1;
   wave_delay = numbers().first_wave_delay;
   victory_bonus = 0;
   score = 0;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +136,10 @@ class VellicorGame : public World {
   // The level this session plays; set before initialise() and kept across resets.
   Level level = Level::normal;
   const LevelTable& numbers() const { return level_table(level); }
+  // A practice: every run of this session (resets in place too) begins at this wave (0-based),
+  // after the first wave's delay, with a fresh ship and score. None: the run begins at the first
+  // wave, as designed. Set before initialise() and kept across resets.
+  std::optional<int> practice_wave;
   // Actor drawing on several cores (session_draw.cpp): up to `threads` horizontal bands, on
   // frames with at least `min_actors` bullets and particles; fewer, or threads 1, draw on one
   // core. The pixels are the same either way.
@@ -154,7 +159,7 @@ class VellicorGame : public World {
   std::vector<LaserBeam> lasers;
   std::vector<Particle> particles;
   std::vector<FloatingText> texts;
-  int wave_index = -1;  // wave last started; -1 before the first
+  int wave_index = -1;  // wave last started; -1 before the first (a practice's wave - 1)
   int wave_delay =
       FIRST_WAVE_DELAY;  // updates to wait, with no enemy and no laser left, before the next wave
   std::int64_t victory_bonus = 0;

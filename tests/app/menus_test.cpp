@@ -432,14 +432,16 @@ TEST(StorySelect, TheMenuLineLiesWhereTheDesignDrawsNothing) {
   EXPECT_LE(hint.bottom(), HEIGHT);
 }
 
-TEST(StorySelect, OptionsHelpAndQuitKeys) {
+TEST(StorySelect, OptionsHelpPracticeAndQuitKeys) {
   struct Case {
     InputEvent event;
     Scene scene;
   };
   for (const Case& c :
        {Case{key(keys::letter('o')), Scene::options}, Case{pad(PadButton::north), Scene::options},
-        Case{key(keys::letter('h')), Scene::help}, Case{pad(PadButton::west), Scene::help}}) {
+        Case{key(keys::letter('h')), Scene::help}, Case{pad(PadButton::west), Scene::help},
+        Case{key(keys::letter('p')), Scene::practice},
+        Case{pad(PadButton::left_shoulder), Scene::practice}}) {
     HeadlessApp h;
     h.frame({key(keys::SPACE)});
     h.frame({c.event});

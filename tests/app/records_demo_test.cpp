@@ -309,6 +309,20 @@ TEST(RecordsScreen, EveryFrameIsThePlainDrawing) {
   }
 }
 
+TEST(RecordsScreen, APracticeRunIsListedAsOneAndVerifiesAsOne) {
+  HeadlessApp h;
+  fs::create_directories(h.app->replays_dir);
+  fs::copy_file(STORED / "practice-boss.vrep",
+                h.app->replays_dir / "20261204-100000-00012305.vrep");
+  fs::copy_file(STORED / "gameover.vrep", h.app->replays_dir / "20261203-100000-00000840.vrep");
+  h.app->records_screen.open();
+  ASSERT_TRUE(frames_until(h, [&] { return all_verified(h.app->records_screen, 2); }));
+  const std::vector<ReplayListing>& rows = h.app->records_screen.rows();
+  EXPECT_EQ(rows[0].practice_wave, STORY_WAVES - 1);
+  EXPECT_FALSE(rows[1].practice_wave);
+  for (const ReplayListing& l : rows) EXPECT_EQ(l.verdict, ReplayListing::Verdict::verified);
+}
+
 TEST(RecordsScreen, AnEmptyOrMissingFolderShowsAnEmptyList) {
   HeadlessApp h;
   h.frame({key(keys::SPACE)});
@@ -419,6 +433,10 @@ TEST(DemoChoice, TheBestRunByWhatItsFileHoldsNeverByItsName) {
         {"20261202-100000-00033458.vrep", "gameover.vrep", "won first", 33458, RunResult::victory},
         {"20261203-100000-00033458.vrep", "story-victory.vrep", "won later"}},
        "won first"},
+      {"a practice run is never the demo, whatever it scored",
+       {{"20261201-100000-00012305.vrep", "practice-boss.vrep", "practice"},
+        {"20261202-100000-00000840.vrep", "gameover.vrep", "840"}},
+       "840"},
       {"any level: the run of most points",
        {{"20261201-100000-00033486.vrep", "restart-in-place.vrep", "NORMAL"},
         {"20261202-100000-00000002.vrep", "tempest-victory.vrep", "TEMPEST"}},

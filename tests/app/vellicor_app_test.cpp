@@ -273,7 +273,7 @@ const SceneCase SCENE_CASES[] = {
     {"StorySelectFocusLostDoesNothing",
      SHOOT_J,
      Start::story_select,
-     {FOCUS_LOST, down(keys::P)},
+     {FOCUS_LOST, down(keys::PAUSE)},
      true,
      Scene::story_select,
      After::none},

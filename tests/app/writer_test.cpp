@@ -56,10 +56,12 @@ TEST(Writer, ARecordRunWaitsForNoDiskAndItsSavesAndReplayLandAfterIt) {
   ASSERT_GT(score, 0);
   // Every award past the best and the run's end were saved, and the replay kept, with the disk
   // still holding the first write back: the frames never waited for it. The saves waiting
-  // became one, with the newest record: the held job, that save, the replay.
+  // became one, with the newest record, and so did practice.json's as the run reached each
+  // wave: the held job, those two saves, the replay.
   EXPECT_FALSE(fs::exists(h.profile_path()));
+  EXPECT_FALSE(fs::exists(h.dir.file("practice.json")));
   EXPECT_TRUE(files_in(h.dir.file("replays")).empty());
-  EXPECT_EQ(h.app->writer.pending(), 3u);
+  EXPECT_EQ(h.app->writer.pending(), 4u);
   EXPECT_FALSE(h.app->last_replay());
 
   gate->open();
@@ -70,6 +72,8 @@ TEST(Writer, ARecordRunWaitsForNoDiskAndItsSavesAndReplayLandAfterIt) {
   expected["high_score"] = score;
   expected["story_best"] = score;
   EXPECT_EQ(text, profile_text(expected));
+  // Every wave was reached: practice may begin at any of them now.
+  EXPECT_EQ(PracticeStore(h.dir.file("practice.json")).level(Level::normal).reached, STORY_WAVES);
   const std::optional<fs::path> replay = h.app->last_replay();
   ASSERT_TRUE(replay);
   EXPECT_EQ(files_in(h.dir.file("replays")), std::vector<fs::path>{*replay});

@@ -31,7 +31,7 @@ using testing::TempDir;
 ReplayCheck reverify(const Replay& replay) {
   Canvas screen(WIDTH, HEIGHT);
   ProfileStore profile = ProfileStore::in_memory();
-  return verify_replay(replay, story_session_maker(screen, profile, replay.level));
+  return verify_replay(replay, story_session_maker(screen, profile, replay));
 }
 
 Replay read(const fs::path& path) {
@@ -109,7 +109,33 @@ TEST(Recording, ARunOnAHarderLevelRecordsItAndReplaysOnlyThere) {
   ProfileStore profile = ProfileStore::in_memory();
   EXPECT_TRUE(reverify(replay).matches);
   // The same input on NORMAL is another run.
-  EXPECT_FALSE(verify_replay(replay, story_session_maker(screen, profile, Level::normal)).matches);
+  EXPECT_FALSE(
+      verify_replay(replay, story_session_maker(screen, profile, Level::normal, std::nullopt))
+          .matches);
+}
+
+TEST(Recording, APracticeFromTheBossIsRecordedAsOneAndReplaysOnlyAsOne) {
+  // Through the real loop: P on story select, the boss under the cursor, Return, the autoplayer.
+  TempDir dir;
+  const std::vector<fs::path> written = play_scenario(Scenario::practice_boss, 5, dir.path());
+  ASSERT_EQ(written.size(), 1u);
+  const std::string bytes = testing::read_file(written[0]);
+  EXPECT_EQ(bytes.substr(8, 2), std::string("\x03\x00", 2));  // a practice run's format
+  const Replay replay = read(written[0]);
+  EXPECT_EQ(replay.level, Level::normal);
+  EXPECT_EQ(replay.practice_wave, STORY_WAVES - 1);
+  const ReplayCheck check = reverify(replay);
+  EXPECT_TRUE(check.matches) << check.detail;
+  EXPECT_EQ(check.updates, replay.updates);
+  // The same input as a story run, or a practice from another wave, is another run.
+  Canvas screen(WIDTH, HEIGHT);
+  ProfileStore profile = ProfileStore::in_memory();
+  for (const std::optional<int> start : {std::optional<int>{}, std::optional<int>{8}}) {
+    EXPECT_FALSE(
+        verify_replay(replay, story_session_maker(screen, profile, Level::normal, start)).matches);
+  }
+  // It never became a story best: the profile was not written.
+  EXPECT_FALSE(fs::exists(dir.file("profile.json")));
 }
 
 TEST(Recording, ADroppedRunLeavesNothingAndTheNextRunIsRecordedFromItsStart) {

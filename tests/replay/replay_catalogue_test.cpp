@@ -64,8 +64,8 @@ TEST(ReplayCatalogue, WithOrWithoutAThreadListsVerifiesAndDeletesAlike) {
     ReplayCatalogue catalogue(
         folder,
         [&](const Replay& replay) {
-          auto run = std::make_unique<ReplayRun>(
-              replay, story_session_maker(canvas, profile, replay.level));
+          auto run =
+              std::make_unique<ReplayRun>(replay, story_session_maker(canvas, profile, replay));
           run->session().sounds.enabled = false;
           return run;
         },

@@ -117,6 +117,26 @@ TEST_F(ReplayStore, KeepsTheNewestHundredAndTheBestScoreAndNothingElseOfOurs) {
   EXPECT_FALSE(left.count(stale));
 }
 
+TEST_F(ReplayStore, APracticeRunIsNeverTheBestThatIsKept) {
+  TempDir dir;
+  // 105 runs a minute apart: the oldest two are practice runs scoring above every story run,
+  // the third oldest holds the story's record.
+  Replay practice = tiny(99999);
+  practice.practice_wave = STORY_WAVES - 1;
+  for (int i = 0; i < 105; ++i) {
+    const std::int64_t score = i < 2 ? 99999 : i == 2 ? 90000 : 100 + i;
+    write_file(dir.file(replay_file_name(WHEN + 60 * i, score)),
+               encode_replay(i < 2 ? practice : tiny(score)));
+  }
+  prune_replays(dir.path());
+  const std::set<std::string> left = names_in(dir.path());
+  EXPECT_EQ(left.size(), 100u + 1);
+  EXPECT_TRUE(left.count(replay_file_name(WHEN + 60 * 2, 90000)));
+  for (int i : {0, 1, 3, 4}) EXPECT_FALSE(left.count(replay_file_name(WHEN + 60 * i, 99999)));
+  EXPECT_EQ(replay_file_format(dir.file(replay_file_name(WHEN + 60 * 2, 90000))), 1);
+  EXPECT_FALSE(replay_file_format(dir.file("none.vrep")));
+}
+
 TEST_F(ReplayStore, AFolderThatCannotBeWrittenCostsOnlyTheReplay) {
   TempDir dir;
   write_file(dir.file("replays"), "a file where the folder should be");

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(ReplayViewer, EverySpeedEndsOnThePictureAndResultOfVerifying) {
     Canvas verify_screen(WIDTH, HEIGHT);
     ProfileStore profile = ProfileStore::in_memory();
     const ReplayCheck verified =
-        verify_replay(replay, story_session_maker(verify_screen, profile, replay.level));
+        verify_replay(replay, story_session_maker(verify_screen, profile, replay));
     ASSERT_TRUE(verified.matches) << verified.detail;
 
     Canvas normal_screen(WIDTH, HEIGHT);
@@ -133,7 +134,7 @@ TEST(ReplayViewer, SpeedsPauseAndStepMoveTheRunByWholeUpdates) {
 std::uint64_t state_after(const Replay& replay, std::uint32_t updates) {
   Canvas screen(WIDTH, HEIGHT);
   ProfileStore profile = ProfileStore::in_memory();
-  ReplayRun run(replay, story_session_maker(screen, profile, replay.level));
+  ReplayRun run(replay, story_session_maker(screen, profile, replay));
   while (run.updates() < updates && !run.done()) run.step();
   return session_state_hash(run.session());
 }
@@ -187,6 +188,34 @@ TEST(ReplayViewer, KeepsThePlayersFocusMarkerChoiceAcrossSeeks) {
   while (viewer.seeking()) viewer.update();
   EXPECT_EQ(viewer.session().wave_index, 0);
   EXPECT_FALSE(viewer.session().focus_marker);
+}
+
+TEST(ReplayViewer, APracticesMarksBeginAtItsWaveAndOnlyItsWavesAreJumpedTo) {
+  const Replay replay = stored("practice-boss");
+  ASSERT_EQ(replay.practice_wave, STORY_WAVES - 1);
+  Canvas screen(WIDTH, HEIGHT);
+  ReplayViewer viewer(replay, screen, 0.0);
+  EXPECT_EQ(viewer.first_wave(), STORY_WAVES - 1);
+  while (!viewer.scouted()) viewer.update();
+  // One mark: the boss, after the first wave's delay, where the bar begins.
+  ASSERT_EQ(viewer.wave_starts(), std::vector<std::uint32_t>{FIRST_WAVE_DELAY + 1});
+  // Waves before the practice's are not in the run: their keys do nothing. The boss's key and
+  // Page Up find the boss; Page Down, with no wave after it, stays there.
+  for (const KeyCode k : {KeyCode('1'), KeyCode('9')}) {
+    viewer.key(InputEvent::key_down(k));
+    EXPECT_FALSE(viewer.seeking()) << char(k);
+  }
+  for (int i = 0; i < 200; ++i) viewer.update();
+  for (const KeyCode k : {KeyCode('0'), (1 << 30) | 75, (1 << 30) | 78}) {
+    viewer.key(InputEvent::key_down(k));
+    while (viewer.seeking()) viewer.update();
+    EXPECT_EQ(viewer.updates(), FIRST_WAVE_DELAY + 1u) << k;
+    EXPECT_EQ(viewer.session().wave_index, STORY_WAVES - 1);
+    EXPECT_EQ(session_state_hash(viewer.session()), state_after(replay, viewer.updates()));
+  }
+  viewer.set_speed(3);
+  while (!viewer.done()) viewer.update();
+  EXPECT_TRUE(viewer.check().matches) << viewer.check().detail;
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(WatchedReplay, VerifyingAndPlayingKeepTheGamesOwnTexts) {
   const Replay replay = stored("gameover");
   Canvas screen(WIDTH, HEIGHT);
   ProfileStore profile = ProfileStore::in_memory();
-  ReplayRun run(replay, story_session_maker(screen, profile, replay.level));
+  ReplayRun run(replay, story_session_maker(screen, profile, replay));
   while (!run.done()) run.step();
   const HudTexts t = hud_texts(run.session());
   EXPECT_EQ(t.end_prompt, "Press J to retry");

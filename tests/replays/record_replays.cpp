@@ -1,8 +1,8 @@
 // Records the replays stored in tests/replays/, or one scenario's replay:
 //
-//   record_replays OUT_DIR                         all five: story-victory.vrep, gameover.vrep,
+//   record_replays OUT_DIR                         all six: story-victory.vrep, gameover.vrep,
 //                                                  restart-in-place.vrep, tempest-victory.vrep,
-//                                                  abyss-victory.vrep
+//                                                  abyss-victory.vrep, practice-boss.vrep
 //   record_replays --scenario NAME --seed N FILE   one scenario (its last run) into FILE
 //
 // Re-recording the stored ones is deliberate: they fail verification when a change to the rules
@@ -27,7 +27,8 @@ int usage() {
   std::fprintf(
       stderr,
       "usage: record_replays OUT_DIR\n"
-      "       record_replays --scenario victory|gameover|restart|tempest|abyss --seed N FILE\n");
+      "       record_replays --scenario victory|gameover|restart|tempest|abyss|practice-boss"
+      " --seed N FILE\n");
   return 2;
 }
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     ok = record(Scenario::restart, STORED_SEED, out / "restart-in-place.vrep") && ok;
     ok = record(Scenario::tempest, STORED_SEED, out / "tempest-victory.vrep") && ok;
     ok = record(Scenario::abyss, STORED_SEED, out / "abyss-victory.vrep") && ok;
+    ok = record(Scenario::practice_boss, STORED_SEED, out / "practice-boss.vrep") && ok;
     return ok ? 0 : 1;
   }
   if (argc == 6 && std::string(argv[1]) == "--scenario" && std::string(argv[3]) == "--seed") {

@@ -42,7 +42,7 @@ TEST(ReplayAudio, TheSameRunWithAndWithoutSoundAndEachVerifiesInTheOther) {
   ASSERT_TRUE(audio::ensure_open());
   Canvas screen(WIDTH, HEIGHT);
   ProfileStore profile = ProfileStore::in_memory();
-  const ReplaySessionMaker story = story_session_maker(screen, profile, replay->level);
+  const ReplaySessionMaker story = story_session_maker(screen, profile, *replay);
   bool sounded = false;
   const ReplayCheck check = verify_replay(*replay, [&](InputSource& input, Random& rng) {
     std::unique_ptr<VellicorGame> session = story(input, rng);

@@ -17,9 +17,13 @@ enum class Scenario {
   restart,   // the game over above, then shoot held (a reset in place), then the autoplayer
   tempest,   // Right once on story select: the autoplayer wins the story on TEMPEST
   abyss,     // Right twice: the autoplayer wins it on ABYSS
+  // A player whose NORMAL story has reached the boss (practice.json says so): P on story select,
+  // the practice screen's cursor on the boss, Return; the autoplayer plays the practice.
+  practice_boss,
 };
 
-// The scenario's name ("victory", "gameover", "restart", "tempest", "abyss"), and back.
+// The scenario's name ("victory", "gameover", "restart", "tempest", "abyss", "practice-boss"),
+// and back.
 const char* scenario_name(Scenario s);
 std::optional<Scenario> scenario_from_name(const std::string& name);
 

@@ -51,6 +51,9 @@ inline void PrintTo(Scene scene, std::ostream* os) {
     case Scene::watch:
       *os << "watch";
       return;
+    case Scene::practice:
+      *os << "practice";
+      return;
   }
 }
 

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     }
     Canvas screen(WIDTH, HEIGHT);
     ProfileStore profile = ProfileStore::in_memory();
-    ReplayRun run(*read.replay, story_session_maker(screen, profile, read.replay->level));
+    ReplayRun run(*read.replay, story_session_maker(screen, profile, *read.replay));
     std::uint32_t updates = 0;
     while (!run.done()) {
       run.step();

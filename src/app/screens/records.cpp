@@ -71,6 +71,16 @@ std::vector<std::string> row_cells(const ReplayListing& l) {
           verdict_text(l)};
 }
 
+// The row as listed: a practice run says so in its result's place, with the wave it began at
+// ("PRACTICE W7"; the column has no room for its end as well).
+std::vector<std::string> listed_cells(const ReplayListing& l) {
+  std::vector<std::string> cells = row_cells(l);
+  constexpr std::size_t RESULT = 2;
+  if (l.practice_wave && cells.size() > RESULT)
+    cells[RESULT] = "PRACTICE W" + std::to_string(*l.practice_wave + 1);
+  return cells;
+}
+
 std::string shown_path(const std::string& path) {
   if (path.size() <= PATH_MOST) return path;
   return "..." + path.substr(path.size() - (PATH_MOST - 3));
@@ -115,7 +125,7 @@ void RecordsScreen::open() {
   catalogue_ = std::make_unique<ReplayCatalogue>(
       app_.replays_dir, [&canvas, &profile](const Replay& replay) {
         auto run =
-            std::make_unique<ReplayRun>(replay, story_session_maker(canvas, profile, replay.level));
+            std::make_unique<ReplayRun>(replay, story_session_maker(canvas, profile, replay));
         // Stepped on the catalogue's thread: it must not reach the mixer from there.
         run->session().sounds.enabled = false;
         return run;
@@ -219,7 +229,7 @@ void RecordsScreen::update() {
 
 std::string RecordsScreen::row_text(const ReplayListing& l) const {
   std::string s;
-  for (const std::string& cell : row_cells(l)) s += cell + "|";
+  for (const std::string& cell : listed_cells(l)) s += cell + "|";
   return s;
 }
 
@@ -289,7 +299,7 @@ void RecordsScreen::draw() {
             c.fill_rounded_rect(row, 12, confirming_ ? Rgb{120, 50, 50} : style::ROW_FILL);
             c.rounded_rect_outline(row, 12, 2, style::ROW_BORDER);
           }
-          const std::vector<std::string> cells = row_cells(rows_[i]);
+          const std::vector<std::string> cells = listed_cells(rows_[i]);
           for (std::size_t k = 0; k < cells.size(); ++k)
             draw_text(c, sm, cells[k], on ? style::ROW_TEXT : style::ENTRY_TEXT,
                       LIST_PANEL.x + LIST_COLS[k], row.y + 6);

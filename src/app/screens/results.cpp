@@ -38,13 +38,20 @@ std::vector<ResultsLine> results_lines(const SessionGame& game) {
   std::snprintf(wave, sizeof wave, "%02d/%02d", std::clamp(game.wave_index + 1, 0, waves), waves);
   return {
       {"SCORE", zero_padded(game.score, 8)},
-      {"LEVEL BEST", best_text},
+      // A practice measures itself against its wave's practice best, never the story's.
+      {game.practising() ? "PRACTICE BEST" : "LEVEL BEST", best_text},
       {"WAVE", wave},
       {"TIME", play_time_text(game.updates_played)},
       {"PARRIES", std::to_string(game.parries)},
       {"GRAZES", std::to_string(game.graze)},
       {"LONGEST CHAIN", std::to_string(game.longest_chain)},
   };
+}
+
+std::string results_subtitle(const SessionGame& game) {
+  if (!game.practising()) return level_name(game.level);
+  return std::string("PRACTICE  ") + level_name(game.level) + "  " +
+         practice_wave_name(*game.practice_wave);
 }
 
 void draw_results_panel(Canvas& screen, const Font& title_font, const Font& font,
@@ -54,7 +61,7 @@ void draw_results_panel(Canvas& screen, const Font& title_font, const Font& font
   const int cx = RESULTS_PANEL.x + RESULTS_PANEL.w / 2;
   const char* title = game.result == GameState::victory ? "STAGE CLEARED" : "GAME OVER";
   draw_text_centered(screen, title_font, title, style::HEADING, cx, RESULTS_PANEL.y + 40);
-  draw_text_centered(screen, font, level_name(game.level), style::ROW_BORDER, cx,
+  draw_text_centered(screen, font, results_subtitle(game), style::ROW_BORDER, cx,
                      RESULTS_PANEL.y + 78);
   int y = RESULTS_PANEL.y + 104;
   for (const ResultsLine& line : results_lines(game)) {

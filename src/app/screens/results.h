@@ -1,6 +1,7 @@
 // The results panel over a finished run, shown when the quick retry is off: the score, the
 // level's best with NEW BEST when the run raised it, the wave reached, the time played, the
-// parries, the grazes and the longest parry chain.
+// parries, the grazes and the longest parry chain. A practice says so under the title, with the
+// wave it began at, and measures the run against that wave's practice best.
 #pragma once
 
 #include <string>
@@ -27,6 +28,8 @@ struct ResultsLine {
 std::string play_time_text(int updates);
 // The panel's lines, top to bottom; the best's value ends in "  NEW BEST" when the run set it.
 std::vector<ResultsLine> results_lines(const SessionGame& game);
+// The line under the title: the level ("TEMPEST"), or "PRACTICE  NORMAL  WAVE 7".
+std::string results_subtitle(const SessionGame& game);
 // `ready`: the wait is over, and the prompt names `shoot_label`, the key that acts now.
 void draw_results_panel(Canvas& screen, const Font& title_font, const Font& font,
                         const SessionGame& game, bool ready, const std::string& shoot_label);

@@ -23,7 +23,7 @@ constexpr Rgb BEST{245, 245, 255};
 constexpr const char* FOOTER_TEXT = "ENTER: START STORY 1   ESC: TITLE";
 // The one line added to the designed screen: on the footer's line, right-aligned to the right
 // panel's edge, where the design draws nothing. The pad's Y and X open the same two screens.
-constexpr const char* MENU_HINT = "O: OPTIONS   H: HELP   R: RECORDS   Q: QUIT";
+constexpr const char* MENU_HINT = "P: PRACTICE   O: OPTIONS   H: HELP   R: RECORDS   Q: QUIT";
 // Under the story row, inside the left panel, in the row label's column.
 constexpr int LEVEL_X = LEFT_PANEL.x + 50;
 constexpr int LEVEL_Y = STORY_ROW.y + STORY_ROW.h + 20;
@@ -83,11 +83,15 @@ bool StorySelectScreen::event(const InputEvent& event) {
   // Only the main Return key and Space: the keypad's Enter is another key code.
   if (is_key(event, keys::RETURN) || is_key(event, keys::SPACE) ||
       is_button(event, PadButton::start)) {
-    app_.begin_session();
+    app_.begin_story();
     return true;
   }
   if (is_key(event, keys::letter('r')) || is_button(event, PadButton::right_shoulder)) {
     app_.records_screen.open();
+    return true;
+  }
+  if (is_key(event, keys::letter('p')) || is_button(event, PadButton::left_shoulder)) {
+    app_.practice_screen.open();
     return true;
   }
   return false;

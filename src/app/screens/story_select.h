@@ -1,7 +1,8 @@
 // Story select: the one story as a highlighted row with the level under it, the level's best
 // story score beside it; Left and Right (or the pad's d-pad) change the level, Return or Space
 // (or the pad's Start) begins a run, Escape (or Back) returns to the title. O (the pad's Y)
-// opens the options, H (X) the help, Q quits.
+// opens the options, H (X) the help, R (the right shoulder) the records, P (the left shoulder)
+// practice; Q quits.
 #pragma once
 
 #include <string>
@@ -26,8 +27,8 @@ std::string story_best_text(const ProfileRecord& profile);
 // The level line under the story row: "LEVEL  < TEMPEST >", the arrow toward an end left out.
 std::string level_line(Level level);
 
-// Where the line "O: OPTIONS   H: HELP   Q: QUIT" lies: on the footer's line, right-aligned to
-// the right panel's edge.
+// Where the line "P: PRACTICE   O: OPTIONS   H: HELP   R: RECORDS   Q: QUIT" lies: on the footer's
+// line, right-aligned to the right panel's edge.
 IRect menu_hint_bounds(const Font& font_sm);
 
 class StorySelectScreen final : public Screen {
