@@ -60,6 +60,26 @@ int main(int argc, char** argv) {
   h.frame({key(keys::P)});
   h.frame({key(keys::DOWN)});
   shot("pause-menu");
+  // Practice: NORMAL's story has reached wave 7, with a practice best or two.
+  h.frame({key(keys::ESCAPE)});
+  LevelPractice& normal = h.app->practice.level(Level::normal);
+  normal.reached = 7;
+  normal.bests[0] = 4210;
+  normal.bests[5] = 11875;
+  h.frame({key(keys::letter('p'))});
+  h.frame({key(keys::UP)});  // wave 6, from the furthest
+  shot("practice");
+  // Its run under its banner, then, without the quick retry, the results panel over a game over.
+  h.app->settings.settings.quick_retry = false;
+  h.app->apply_gameplay_settings();
+  h.frame({key(keys::RETURN)});
+  for (int i = 0; i < 4; ++i) h.frame();
+  ok = vellicor::testing::write_ppm(h.screen, out / "practice-run.ppm") && ok;
+  for (int i = 0; i < 150; ++i) h.frame();
+  h.app->session->score = 12940;
+  h.app->session->player.hp = 0;
+  for (int i = 0; i < 30; ++i) h.frame();
+  shot("practice-results");
   if (!ok) std::fprintf(stderr, "menu_screenshots: cannot write into %s\n", out.c_str());
   return ok ? 0 : 1;
 }
