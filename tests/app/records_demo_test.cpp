@@ -190,8 +190,10 @@ TEST(RecordsScreen, ListsVerifiesSortsWatchesAndDeletesByKeyboardAndPad) {
 // A listing as the catalogue gives it: read (the file's level, result and length), or not
 // (pending, or unreadable: only the name's score is known).
 ReplayListing listing(ReplayListing::Read read, Level level = Level::normal,
-                      RunResult result = RunResult::gameover, std::uint32_t updates = 0) {
+                      RunResult result = RunResult::gameover, std::uint32_t updates = 0,
+                      std::optional<int> practice_wave = std::nullopt) {
   ReplayListing l;
+  l.practice_wave = practice_wave;
   l.read = read;
   l.level = level;
   l.result = result;
@@ -239,6 +241,13 @@ TEST(RecordsTable, OneRowPerLevelItsBestsFromItsOwnStoreItsCountsFromItsOwnRepla
        {listing(Read::pending), listing(Read::unreadable),
         listing(Read::read, Level::tempest, WIN, 60), listing(Read::pending)},
        {{0, 0, 0, 0, 0}, {0, 0, 1, 1, 60}, {0, 0, 0, 0, 0}}},
+      {"a practice won is a run and play time, no clear of the story",
+       "{}",
+       {},
+       {},
+       {listing(Read::read, Level::normal, WIN, 100, 9),
+        listing(Read::read, Level::normal, WIN, 50)},
+       {{0, 0, 1, 2, 150}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -110,7 +110,8 @@ std::vector<LevelRecord> level_records(const ProfileRecord& profile, const Level
     if (l.read != ReplayListing::Read::read) continue;  // its level is not known
     LevelRecord& r = rows[static_cast<std::size_t>(l.level)];
     ++r.runs;
-    if (l.result == RunResult::victory) ++r.clears;
+    // A practice won from its wave is no clear of the story; it is played time all the same.
+    if (l.result == RunResult::victory && !l.practice_wave) ++r.clears;
     r.updates += l.updates;
   }
   return rows;

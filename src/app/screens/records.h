@@ -40,7 +40,7 @@ struct LevelRecord {
   // NORMAL's are the profile's "high_score" and "story_best"; a harder level's, levels.json's.
   std::int64_t best = 0;
   std::int64_t story_best = 0;
-  int clears = 0;             // its replays read that end in victory
+  int clears = 0;             // its story replays read that end in victory (not practice)
   int runs = 0;               // its replays read
   std::uint64_t updates = 0;  // their updates added up: the time played
 };
