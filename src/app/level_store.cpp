@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <utility>
 
 #include "app/profile_store.h"
@@ -63,7 +64,64 @@ void level_store_from_bytes(std::string_view bytes, Level& chosen,
   }
 }
 
-LevelStore::LevelStore(std::filesystem::path path) : path_(std::move(path)) {
+struct LevelStore::News {
+  std::mutex mutex;
+  bool any = false;
+  std::array<LevelBests, LEVEL_COUNT> held{};  // the highest found on disk, per level
+};
+
+namespace {
+
+// Raises `bests` to the values `path` holds now, if higher (another copy of the game).
+void keep_bests_on_disk(const std::filesystem::path& path,
+                        std::array<LevelBests, LEVEL_COUNT>& bests) {
+  const std::array<LevelBests, LEVEL_COUNT> held = bests_on_disk(path, nullptr);
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    bests[i].high_score = std::max(bests[i].high_score, held[i].high_score);
+    bests[i].story_best = std::max(bests[i].story_best, held[i].story_best);
+  }
+}
+
+// The whole save of `state`, its bests raised to the file's on the way.
+void write_levels(const std::filesystem::path& path, LevelStore::State& state,
+                  Durability durability) {
+  try {
+    keep_bests_on_disk(path, state.bests);
+    const std::string text = level_store_text(state.chosen, state.bests);
+    int no_temp = 0;
+    if (write_file_atomically(path, text, durability, &no_temp)) return;
+    if (no_temp == ENOENT && make_directories(path.parent_path())) {
+      write_file_atomically(path, text, durability, &no_temp);
+    }
+    // Otherwise the old file stays whole; the game plays on without the choice remembered.
+  } catch (...) {
+    // Out of memory while building the text: nothing was written.
+  }
+}
+
+}  // namespace
+
+LevelStore::LevelStore(std::filesystem::path path, FileWriter* writer)
+    : path_(std::move(path)),
+      writer_(writer),
+      news_(std::make_shared<News>()),
+      saves_([path = path_, news = news_](State& state, Durability how) {
+        const std::array<LevelBests, LEVEL_COUNT> mine = state.bests;
+        write_levels(path, state, how);
+        bool higher = false;
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+          higher = higher || state.bests[i].high_score > mine[i].high_score ||
+                   state.bests[i].story_best > mine[i].story_best;
+        }
+        if (!higher) return;
+        std::lock_guard<std::mutex> told(news->mutex);
+        news->any = true;
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+          LevelBests& held = news->held[i];
+          held.high_score = std::max(held.high_score, state.bests[i].high_score);
+          held.story_best = std::max(held.story_best, state.bests[i].story_best);
+        }
+      }) {
   bests_ = bests_on_disk(path_, &chosen);
   if (path_.empty()) return;
   // What saves killed in earlier runs left beside it.
@@ -71,27 +129,30 @@ LevelStore::LevelStore(std::filesystem::path path) : path_(std::move(path)) {
   remove_stale_temps(path_.parent_path(), [&](std::string_view base) { return base == name; });
 }
 
-void LevelStore::keep_bests_on_disk() {
-  const std::array<LevelBests, LEVEL_COUNT> held = bests_on_disk(path_, nullptr);
+void LevelStore::save(Durability durability) {
+  if (path_.empty()) return;  // in_memory()
+  if (writer_ == nullptr) {
+    State state{chosen, bests_};
+    write_levels(path_, state, durability);
+    bests_ = state.bests;  // as the file now holds them
+    return;
+  }
+  catch_up();
+  saves_.hand_over(*writer_, State{chosen, bests_}, durability);
+}
+
+void LevelStore::catch_up() {
+  std::array<LevelBests, LEVEL_COUNT> held{};
+  {
+    std::lock_guard<std::mutex> lock(news_->mutex);
+    if (!news_->any) return;
+    news_->any = false;
+    held = news_->held;
+  }
+  // As a save on this thread would have left them: the file's best where it is higher.
   for (std::size_t i = 0; i < held.size(); ++i) {
     bests_[i].high_score = std::max(bests_[i].high_score, held[i].high_score);
     bests_[i].story_best = std::max(bests_[i].story_best, held[i].story_best);
-  }
-}
-
-void LevelStore::save(Durability durability) {
-  if (path_.empty()) return;  // in_memory()
-  try {
-    keep_bests_on_disk();
-    const std::string text = level_store_text(chosen, bests_);
-    int no_temp = 0;
-    if (write_file_atomically(path_, text, durability, &no_temp)) return;
-    if (no_temp == ENOENT && make_directories(path_.parent_path())) {
-      write_file_atomically(path_, text, durability, &no_temp);
-    }
-    // Otherwise the old file stays whole; the game plays on without the choice remembered.
-  } catch (...) {
-    // Out of memory while building the text: nothing was written.
   }
 }
 

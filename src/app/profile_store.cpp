@@ -166,14 +166,6 @@ struct ProfileStore::Disk {
   bool keep_aside = false;        // the file did not load: moved aside before the first save
   bool told_save_failed = false;  // the first failed save has been reported
 
-  // The record the next save on the writer's thread writes: a save handed over while an earlier
-  // one still waits in the queue replaces that one's record (each writes the whole record, so
-  // only the newest matters), and a slow disk never falls behind by more than one save.
-  std::mutex next_mutex;
-  std::optional<ProfileRecord> next;
-  Durability next_durability = Durability::Buffered;  // the strongest of the saves merged
-  bool queued = false;                                // a save job waits in the writer's queue
-
   // The bests a save found on disk above its record's, for catch_up() on the frame's thread.
   std::mutex news_mutex;
   bool news = false;
@@ -182,6 +174,8 @@ struct ProfileStore::Disk {
 
   // The whole save of `record` (raised to the file's bests on the way); save()'s rules.
   bool write(ProfileRecord& record, Durability durability);
+  // write() on the writer's thread, telling catch_up() of the bests it found on disk.
+  void write_and_tell(ProfileRecord& record, Durability durability);
   // Raises the record's "high_score" and "story_best" to the values `file` holds now, if higher.
   static void keep_bests_on_disk(ProfileRecord& record, const std::filesystem::path& file);
   // Before the first save over a file that did not load: moves it to "<name>.damaged". False
@@ -301,7 +295,12 @@ ProfileFiles game_profile_files() {
 }
 
 ProfileStore::ProfileStore(ProfileFiles files, FileWriter* writer)
-    : disk_(std::make_shared<Disk>(std::move(files))), writer_(writer), path_(disk_->files.path) {
+    : disk_(std::make_shared<Disk>(std::move(files))),
+      saves_([disk = disk_](ProfileRecord& record, Durability how) {
+        disk->write_and_tell(record, how);
+      }),
+      writer_(writer),
+      path_(disk_->files.path) {
   ProfileRead found = ProfileRead::missing;
   data = read(&found);
   if (path_.empty()) return;  // in_memory(): no folder to look after
@@ -399,40 +398,24 @@ bool ProfileStore::save(Durability durability) {
   catch_up();
   try {
     // The record as it stands now: the frame goes on changing `data` while the writer works.
-    ProfileRecord record = data;
-    std::lock_guard<std::mutex> lock(disk_->next_mutex);
-    if (disk_->next && disk_->next_durability == Durability::Synced)
-      durability = Durability::Synced;
-    disk_->next = std::move(record);
-    disk_->next_durability = durability;
-    if (disk_->queued) return true;  // the save waiting in the queue takes this record
-    writer_->post([disk = disk_] {
-      std::optional<ProfileRecord> record;
-      Durability how = Durability::Buffered;
-      {
-        std::lock_guard<std::mutex> taken(disk->next_mutex);
-        record.swap(disk->next);
-        how = disk->next_durability;
-        disk->queued = false;
-      }
-      if (!record) return;
-      const std::int64_t high = profile_int(*record, "high_score", 0);
-      const std::int64_t story = profile_int(*record, "story_best", 0);
-      disk->write(*record, how);
-      const std::int64_t disk_high = profile_int(*record, "high_score", 0);
-      const std::int64_t disk_story = profile_int(*record, "story_best", 0);
-      if (disk_high > high || disk_story > story) {
-        std::lock_guard<std::mutex> told(disk->news_mutex);
-        disk->news = true;
-        disk->disk_high = std::max(disk->disk_high, disk_high);
-        disk->disk_story = std::max(disk->disk_story, disk_story);
-      }
-    });
-    disk_->queued = true;
+    return saves_.hand_over(*writer_, data, durability);
   } catch (...) {
     return false;  // out of memory copying the record: nothing was handed over
   }
-  return true;
+}
+
+void ProfileStore::Disk::write_and_tell(ProfileRecord& record, Durability durability) {
+  const std::int64_t high = profile_int(record, "high_score", 0);
+  const std::int64_t story = profile_int(record, "story_best", 0);
+  write(record, durability);
+  const std::int64_t held_high = profile_int(record, "high_score", 0);
+  const std::int64_t held_story = profile_int(record, "story_best", 0);
+  if (held_high > high || held_story > story) {
+    std::lock_guard<std::mutex> told(news_mutex);
+    news = true;
+    disk_high = std::max(disk_high, held_high);
+    disk_story = std::max(disk_story, held_story);
+  }
 }
 
 void ProfileStore::catch_up() {

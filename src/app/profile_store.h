@@ -16,6 +16,7 @@
 
 #include "core/atomic_file.h"
 #include "core/file_writer.h"
+#include "core/newest_save.h"
 #include "input/controls.h"
 #include "platform/keyboard.h"
 
@@ -121,6 +122,7 @@ class ProfileStore {
   // the caller's without one) reads or changes it after construction.
   struct Disk;
   std::shared_ptr<Disk> disk_;
+  NewestSave<ProfileRecord> saves_;  // the saves handed to the writer (after disk_, which it holds)
   FileWriter* writer_ = nullptr;
   std::filesystem::path path_;  // files.path, for path()
   std::string notice_;

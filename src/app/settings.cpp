@@ -52,7 +52,39 @@ std::string settings_text(const Settings& settings) {
   return j.dump(2);
 }
 
-SettingsStore::SettingsStore(std::filesystem::path path) : path_(std::move(path)) {
+namespace {
+
+// The whole save of `settings` to `path`; false when nothing was written.
+bool write_settings(const std::filesystem::path& path, const Settings& settings) {
+  try {
+    const std::string text = settings_text(settings);
+    // A symbolic link to a regular file (settings kept elsewhere) is followed, as the profile's
+    // is: the file it points to is rewritten and the link stays. Anything else at the end of a
+    // link (a device, a loop) is no one's settings: the link itself is replaced.
+    std::filesystem::path target = path;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+      const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
+      if (!ec && std::filesystem::is_regular_file(resolved, ec)) target = resolved;
+    }
+    int no_temp = 0;
+    if (write_file_atomically(target, text, Durability::Buffered, &no_temp)) return true;
+    // The data folder of an installed game does not exist before its first save.
+    if (no_temp == ENOENT && target == path && make_directories(path.parent_path())) {
+      return write_file_atomically(path, text, Durability::Buffered);
+    }
+  } catch (...) {
+    // Out of memory while building the text: nothing was written.
+  }
+  return false;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::filesystem::path path, FileWriter* writer)
+    : path_(std::move(path)),
+      writer_(writer),
+      saves_([path = path_](Settings& settings, Durability) { write_settings(path, settings); }) {
   if (path_.empty()) return;
   try {
     std::string bytes;
@@ -71,27 +103,8 @@ SettingsStore::SettingsStore(std::filesystem::path path) : path_(std::move(path)
 
 bool SettingsStore::save() {
   if (path_.empty() || !writable_) return false;
-  try {
-    const std::string text = settings_text(settings);
-    // A symbolic link to a regular file (settings kept elsewhere) is followed, as the profile's
-    // is: the file it points to is rewritten and the link stays. Anything else at the end of a
-    // link (a device, a loop) is no one's settings: the link itself is replaced.
-    std::filesystem::path target = path_;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path_, ec)) {
-      const std::filesystem::path resolved = std::filesystem::canonical(path_, ec);
-      if (!ec && std::filesystem::is_regular_file(resolved, ec)) target = resolved;
-    }
-    int no_temp = 0;
-    if (write_file_atomically(target, text, Durability::Buffered, &no_temp)) return true;
-    // The data folder of an installed game does not exist before its first save.
-    if (no_temp == ENOENT && target == path_ && make_directories(path_.parent_path())) {
-      return write_file_atomically(path_, text, Durability::Buffered);
-    }
-  } catch (...) {
-    // Out of memory while building the text: nothing was written.
-  }
-  return false;
+  if (writer_ == nullptr) return write_settings(path_, settings);
+  return saves_.hand_over(*writer_, settings, Durability::Buffered);
 }
 
 }  // namespace vellicor

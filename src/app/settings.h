@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_writer.h"
+#include "core/newest_save.h"
+
 namespace vellicor {
 
 struct Settings {
@@ -35,12 +38,14 @@ std::string settings_text(const Settings& settings);
 class SettingsStore {
  public:
   // Loads `path` at once (a missing or damaged file gives the defaults); an empty path keeps the
-  // settings in memory only.
-  explicit SettingsStore(std::filesystem::path path);
+  // settings in memory only. With a `writer` (the game's), every save is handed to its thread
+  // and the frame goes on at once; without one, save() writes before it returns.
+  explicit SettingsStore(std::filesystem::path path, FileWriter* writer = nullptr);
   // Rewrites the whole file through a temporary file beside it (a failed or killed save leaves
   // the old file whole), making the data folder if it is missing; a symbolic link to a regular
   // file is followed and stays. A file there that this user may not read (another user's) is
-  // never written. False when nothing was written.
+  // never written. False when nothing was written; with a writer, true says only that the save
+  // was handed over (a save handed over while the last one still waits takes its place).
   bool save();
   const std::filesystem::path& path() const { return path_; }
 
@@ -49,6 +54,8 @@ class SettingsStore {
  private:
   std::filesystem::path path_;
   bool writable_ = true;  // false when the file was there but could not be read
+  FileWriter* writer_ = nullptr;
+  NewestSave<Settings> saves_;
 };
 
 }  // namespace vellicor

@@ -19,8 +19,8 @@ VellicorApp::VellicorApp(Canvas& screen_, InputSource& input_, Random& rng_,
       input(input_),
       rng(rng_),
       profile(std::move(profile_files), &writer),
-      settings(settings_path_beside(profile.path())),
-      levels(level_store_path(profile.path())),
+      settings(settings_path_beside(profile.path()), &writer),
+      levels(level_store_path(profile.path()), &writer),
       practice(practice_store_path(profile.path()), &writer),
       font_sm(Font::load("yu gothic ui", 22, false)),
       font_md(Font::load("yu gothic ui", 32, true)),
@@ -129,6 +129,7 @@ bool VellicorApp::update(const std::vector<InputEvent>& events) {
   // Bests that the writer found on disk (another copy of the game raised them) show from now.
   profile.catch_up();
   practice.catch_up();
+  levels.catch_up();
   // A quit request anywhere in the frame wins over every key, whatever the order.
   for (const InputEvent& event : events) {
     if (event.type == InputEvent::Type::quit) return false;
@@ -292,6 +293,7 @@ void VellicorApp::wait_for_writes() {
   writer.flush();
   profile.catch_up();
   practice.catch_up();
+  levels.catch_up();
 }
 
 std::optional<std::filesystem::path> VellicorApp::last_replay() const {

@@ -103,7 +103,8 @@ class VellicorApp {
   // Hands a finished run's replay to the writer, for replays_dir; a folder that cannot take it
   // costs only the replay.
   void keep_replay(Replay run);
-  // Waits until the writer has made every save and replay handed to it so far (for tests).
+  // Waits until the writer has made every save and replay handed to it so far, then takes in
+  // the bests it found on disk (for tests).
   void wait_for_writes();
   // The file the last finished run left, once the writer has made it; none when it could not.
   std::optional<std::filesystem::path> last_replay() const;
@@ -134,8 +135,8 @@ class VellicorApp {
   Canvas& screen;
   InputSource& input;
   Random& rng;
-  // The one thread for the game's file work: the profile's saves, then the replays, in order.
-  // Before `profile`, which hands its saves to it.
+  // The one thread for the game's file work, in order: the saves of the profile, of the settings
+  // and of levels.json, and the replays. Before the stores, which hand their saves to it.
   FileWriter writer;
   ProfileStore profile;
   SettingsStore settings;  // settings.json beside the profile

@@ -36,7 +36,9 @@ int count_in_rect(const Canvas& c, IRect r, Rgb color) {
   return n;
 }
 
+// settings.json as the writer thread has left it once every save handed to it is made.
 Settings on_disk(const HeadlessApp& h) {
+  h.app->wait_for_writes();
   return settings_from_bytes(testing::read_file(h.dir.file("settings.json")));
 }
 
@@ -230,6 +232,7 @@ TEST(GameplayOptions, ADamagedOrOlderSettingsFilePlaysAsDesignedWithTheMarker) {
     die_holding_shoot(h, 2);
     EXPECT_EQ(h.app->session.get(), run);
     EXPECT_EQ(run->state, GameState::playing) << "the quick retry, as designed";
+    h.app->wait_for_writes();
     EXPECT_EQ(testing::read_file(h.dir.file("settings.json")), text) << "read, never rewritten";
   }
 }

@@ -46,6 +46,7 @@ TEST(LevelStore, LeftAndRightOnStorySelectChooseTheLevelAndItIsRememberedBesideT
     EXPECT_EQ(h.app->scene, Scene::story_select);
   }
   // A new start of the game finds TEMPEST chosen, and the run plays it.
+  h.app->wait_for_writes();
   HeadlessApp again;
   write_file(levels_file(again), read_file(levels_file(h)));
   LevelStore reread(levels_file(again));
@@ -66,10 +67,12 @@ TEST(LevelStore, AHarderLevelsBestsGoToLevelsJsonAndProfileJsonKeepsNormals) {
   SessionGame& game = *h.app->session;
   EXPECT_EQ(game.high_score, 0);
   game.add_score(5000, 640, 300);  // a new best of this level: saved at once
+  h.app->wait_for_writes();
   EXPECT_EQ(LevelStore(levels_file(h)).bests(Level::abyss).high_score, 5000);
   game.player.hp = 0;
   game.update();  // game over: the run's record
   ASSERT_TRUE(game.finished);
+  h.app->wait_for_writes();
   const LevelStore stored(levels_file(h));
   EXPECT_EQ(stored.bests(Level::abyss).high_score, 5000);
   EXPECT_EQ(stored.bests(Level::abyss).story_best, 5000);

@@ -46,6 +46,12 @@ std::string profile_bytes(const HeadlessApp& h) {
   return testing::read_file(h.profile_path());
 }
 
+// settings.json likewise.
+Settings settings_on_disk(const HeadlessApp& h) {
+  h.app->wait_for_writes();
+  return settings_from_bytes(testing::read_file(h.dir.file("settings.json")));
+}
+
 ProfileRecord on_disk(const HeadlessApp& h) {
   return profile_from_bytes(profile_bytes(h));
 }
@@ -204,15 +210,13 @@ TEST(Options, DisplaySettingsGoToTheSettingsFileNeverToTheProfile) {
   h.frame({key(keys::letter('o'))});
   for (int i = 0; i < 3; ++i) h.frame({key(keys::DOWN)});
   ASSERT_EQ(h.app->options_screen.menu().selected(), OptionsScreen::window_scale);
-  const auto settings_file = h.dir.file("settings.json");
   for (int i = 0; i < 4; ++i) h.frame({key(keys::RIGHT)});
-  EXPECT_EQ(settings_from_bytes(testing::read_file(settings_file)).window_scale, 3)
-      << "no further than the display holds";
+  EXPECT_EQ(settings_on_disk(h).window_scale, 3) << "no further than the display holds";
   h.frame({key(keys::RETURN)});  // Return steps on, from the largest back to 1x
   EXPECT_EQ(h.app->settings.settings.window_scale, 1);
   h.frame({key(keys::DOWN)});
   h.frame({key(keys::RETURN)});
-  const Settings saved = settings_from_bytes(testing::read_file(settings_file));
+  const Settings saved = settings_on_disk(h);
   EXPECT_EQ(saved.window_scale, 1);
   EXPECT_TRUE(saved.fullscreen);
   EXPECT_FALSE(std::filesystem::exists(h.profile_path())) << "the profile is not touched";
@@ -390,10 +394,11 @@ TEST(Help, ShownOnceOnTheVeryFirstStartAndNotedOnlyWhenLeft) {
   h.app->show_help_on_first_start();
   EXPECT_EQ(h.app->scene, Scene::help);
   for (int i = 0; i < 5; ++i) h.frame();
+  h.app->wait_for_writes();
   EXPECT_FALSE(std::filesystem::exists(settings_file)) << "nothing written at start-up";
   h.frame({pad(PadButton::south)});
   EXPECT_EQ(h.app->scene, Scene::title);
-  EXPECT_TRUE(settings_from_bytes(testing::read_file(settings_file)).help_seen);
+  EXPECT_TRUE(settings_on_disk(h).help_seen);
   // The next start goes straight to the title.
   VellicorApp again(h.screen, h.input, h.rng, h.profile_path());
   again.show_help_on_first_start();

@@ -133,13 +133,20 @@ TEST(SettingsFile, AnotherUsersFileIsNeverWritten) {
   testing::write_file(path, R"({"window_scale": 4})");
   ::chmod(path.c_str(), 0600);
   ::chmod(dir.path().c_str(), 0777);
-  // As another user: the file cannot be read, so it is left as it is.
-  EXPECT_TRUE(testing::as_ordinary_user([&] {
-    SettingsStore store(path);
-    store.settings.window_scale = 1;
-    return store.settings.window_scale == 1 && !store.save();
-  }));
-  EXPECT_EQ(testing::read_file(path), R"({"window_scale": 4})");
+  // As another user: the file cannot be read, so it is left as it is, also by the writer's
+  // thread (the game's saves).
+  for (const bool through_writer : {false, true}) {
+    SCOPED_TRACE(through_writer ? "through the writer" : "at once");
+    EXPECT_TRUE(testing::as_ordinary_user([&] {
+      FileWriter writer;
+      SettingsStore store(path, through_writer ? &writer : nullptr);
+      store.settings.window_scale = 1;
+      const bool saved = store.save();
+      writer.flush();
+      return store.settings.window_scale == 1 && !saved;
+    }));
+    EXPECT_EQ(testing::read_file(path), R"({"window_scale": 4})");
+  }
 }
 
 Controls defaults() {

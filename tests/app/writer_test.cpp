@@ -1,6 +1,6 @@
-// The game's file work on its writer thread: the frames go on while a save or a replay waits for
-// the disk, the writes land afterwards in order with every rule of a save, and the exit waits
-// for them unless told twice to quit.
+// The game's file work on its writer thread: the frames go on while a save (of the profile, of
+// levels.json or of the settings) or a replay waits for the disk, the writes land afterwards in
+// order with every rule of a save, and the exit waits for them unless told twice to quit.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/level_store.h"
 #include "app/profile_store.h"
+#include "app/settings.h"
 #include "app/vellicor_app.h"
 #include "replay/replay_file.h"
 #include "replay/replay_store.h"
@@ -142,6 +144,66 @@ TEST(Writer, ABestRaisedOnDiskMeanwhileIsKeptAndReachesTheRecord) {
   const ProfileStore reread(dir.file("profile.json"));
   EXPECT_EQ(profile_int(reread.data, "high_score", -1), 900);
   EXPECT_EQ(profile_int(reread.data, "story_best", -1), 850);
+}
+
+TEST(Writer, TheLevelsAndTheSettingsWaitForNoDiskAndLandWithTheNewestChoices) {
+  HeadlessApp h;
+  const std::shared_ptr<Gate> gate = hold_writer(h.app->writer);
+  h.frame({InputEvent::key_down(keys::RETURN)});  // title -> story select
+  h.frame({InputEvent::key_down(keys::RIGHT)});   // TEMPEST chosen, and saved
+  h.frame({InputEvent::key_down(keys::RIGHT)});   // ABYSS
+  ASSERT_EQ(h.app->levels.chosen, Level::abyss);
+  h.app->settings.settings.quick_retry = false;  // as the options screen turns it, and saves
+  ASSERT_TRUE(h.app->settings.save());
+  h.frame({InputEvent::key_down(keys::RETURN)});  // an ABYSS run
+  ASSERT_TRUE(h.app->session);
+  SessionGame& game = *h.app->session;
+  game.add_score(5000, 640, 300);  // a new best of the level: a save
+  game.player.hp = 0;
+  game.update();  // game over: the run's synced save
+  ASSERT_TRUE(game.finished);
+  // Nothing reached the disk while it held the first write back; the waiting saves of each file
+  // became one: the held job, levels.json, settings.json.
+  EXPECT_FALSE(fs::exists(h.dir.file("levels.json")));
+  EXPECT_FALSE(fs::exists(h.dir.file("settings.json")));
+  EXPECT_EQ(h.app->writer.pending(), 3u);
+
+  gate->open();
+  h.app->wait_for_writes();
+  const LevelStore levels(h.dir.file("levels.json"));
+  EXPECT_EQ(levels.chosen, Level::abyss);
+  EXPECT_EQ(levels.bests(Level::abyss).high_score, 5000);
+  EXPECT_EQ(levels.bests(Level::abyss).story_best, 5000);
+  const Settings settings = settings_from_bytes(testing::read_file(h.dir.file("settings.json")));
+  EXPECT_FALSE(settings.quick_retry);
+  EXPECT_TRUE(settings.focus_marker);
+  EXPECT_FALSE(fs::exists(h.profile_path()));  // a harder level's run leaves the profile alone
+}
+
+TEST(Writer, ALevelBestRaisedOnDiskMeanwhileIsKeptAndReachesTheStore) {
+  TempDir dir;
+  FileWriter writer;
+  const fs::path path = dir.file("levels.json");
+  LevelStore store(path, &writer);
+  // Another copy of the game saves higher bests after this one loaded.
+  testing::write_file(path,
+                      R"({"level": "NORMAL", "TEMPEST": {"high_score": 950, "story_best": 900}})");
+  store.chosen = Level::tempest;
+  store.bests(Level::tempest).high_score = 300;
+  store.bests(Level::tempest).story_best = 300;
+  store.bests(Level::abyss).high_score = 40;
+  store.save();
+  EXPECT_EQ(store.bests(Level::tempest).story_best, 300);  // not before the writer got there
+  writer.flush();
+  store.catch_up();
+  EXPECT_EQ(store.bests(Level::tempest).high_score, 950);
+  EXPECT_EQ(store.bests(Level::tempest).story_best, 900);
+  EXPECT_EQ(store.bests(Level::abyss).high_score, 40);
+  const LevelStore reread(path);
+  EXPECT_EQ(reread.chosen, Level::tempest);
+  EXPECT_EQ(reread.bests(Level::tempest).high_score, 950);
+  EXPECT_EQ(reread.bests(Level::tempest).story_best, 900);
+  EXPECT_EQ(reread.bests(Level::abyss).high_score, 40);
 }
 
 }  // namespace

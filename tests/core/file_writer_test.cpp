@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/newest_save.h"
 #include "support/gate.h"
 
 namespace vellicor {
@@ -83,6 +84,33 @@ TEST(FileWriter, AJobThatThrowsCostsOnlyItself) {
   writer.post([&] { after = true; });
   writer.flush();
   EXPECT_TRUE(after);
+}
+
+TEST(NewestSave, ASaveWhileOneWaitsTakesItsPlaceAndOneHandedOverLaterRunsAfterIt) {
+  FileWriter writer;
+  Gate disk, reached, second_disk;
+  std::vector<std::pair<int, Durability>> written;  // by the writer's thread; read after a flush
+  NewestSave<int> saves([&](int& state, Durability how) { written.emplace_back(state, how); });
+  writer.post([&] { disk.wait(); });
+  // Both wait behind the slow disk: one job, with the newest state, synced since one asked.
+  EXPECT_TRUE(saves.hand_over(writer, 1, Durability::Synced));
+  EXPECT_TRUE(saves.hand_over(writer, 2, Durability::Buffered));
+  EXPECT_EQ(writer.pending(), 2u);
+  writer.post([&] {
+    reached.open();
+    second_disk.wait();
+  });
+  disk.open();
+  reached.wait();  // the save has run; the writer is held again
+  // Handed over after it ran: a job of their own, behind the held one, buffered as both asked.
+  EXPECT_TRUE(saves.hand_over(writer, 3, Durability::Buffered));
+  EXPECT_TRUE(saves.hand_over(writer, 4, Durability::Buffered));
+  EXPECT_EQ(writer.pending(), 2u);
+  second_disk.open();
+  writer.flush();
+  const std::vector<std::pair<int, Durability>> expected = {{2, Durability::Synced},
+                                                            {4, Durability::Buffered}};
+  EXPECT_EQ(written, expected);
 }
 
 }  // namespace
