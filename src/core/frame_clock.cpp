@@ -15,6 +15,9 @@ constexpr std::int64_t NS_PER_S = 1000000000LL;
 // batch wake-ups; the pacing thread asks for 1 us. There is no busy wait at the end of a sleep
 // (it would cost up to 0.9 % of a core at 60 frames a second): a wake-up that comes late counts
 // in the frame's cost, and the learnt lead covers it, so the frame still presents on time.
+// Measured (bench/writer_bench.cpp): the sleeps end within a tenth of a ms; a wake-up later
+// than that is the thread kept waiting for its core by other work (the run queue), which a
+// spin would not shorten.
 constexpr unsigned long TIMER_SLACK_NS = 1000;
 
 class MonotonicTime final : public TimeSource {
@@ -34,13 +37,13 @@ class MonotonicTime final : public TimeSource {
   }
 };
 
+}  // namespace
+
 // Stateless, so one serves every clock.
 TimeSource& monotonic_time() {
   static MonotonicTime time;
   return time;
 }
-
-}  // namespace
 
 FrameClock::FrameClock(int fps, TimeSource* time)
     : time_(time != nullptr ? *time : monotonic_time()),
@@ -84,6 +87,9 @@ void FrameClock::frame_presented() {
   const std::int64_t done = time_.now_ns();
   const std::int64_t cost = done - latch_ns_;
   learn(cost);
+  // When this frame took its input, or was to: an early input does not count, so the next frame
+  // keeps its place on the grid.
+  const std::int64_t began = std::max(latch_ns_, due_ns_ - next_lead_ns_);
   last_due_ns_ = due_ns_;
   const bool overran = done > due_ns_;
   // A frame whose successor could not read its input until more than a period after its latch
@@ -96,13 +102,17 @@ void FrameClock::frame_presented() {
   } else {
     due_ns_ += period_ns_;
   }
+  std::int64_t lead = lead_ns_;
   if (cost_count_ < COST_WARM_UP) {
-    next_lead_ns_ = period_ns_;
+    lead = period_ns_;
   } else if (overran) {
-    next_lead_ns_ = std::clamp(cost + LEAD_MARGIN_NS, lead_ns_, period_ns_);
-  } else {
-    next_lead_ns_ = lead_ns_;
+    lead = std::clamp(cost + LEAD_MARGIN_NS, lead_ns_, period_ns_);
   }
+  // A lead that falls moves the next present later by as much (the end of the warm-up, the
+  // frame after an overrun, costly frames leaving the window, the grid restarted after a
+  // stall): the next frame takes its input no later than a period and LEAD_FALL_NS after this
+  // one, so that the schedule itself never stretches a gap between presents by more.
+  next_lead_ns_ = std::clamp(due_ns_ - (began + period_ns_ + LEAD_FALL_NS), lead, period_ns_);
 }
 
 void FrameClock::wait_until_due() {

@@ -27,6 +27,9 @@ class TimeSource {
   virtual void sleep_until_ns(std::int64_t deadline_ns) = 0;
 };
 
+// The monotonic clock the game paces on (what a FrameClock made without `time` uses).
+TimeSource& monotonic_time();
+
 class FrameClock {
  public:
   // `time` defaults to the monotonic clock; a given one must outlive the clock.
@@ -38,6 +41,10 @@ class FrameClock {
   // next one takes at least that frame's cost (plus the margin) as its lead: it falls back
   // toward the unlatched start as far as a frame that costly needs and no further, so it does
   // not present right behind the late one and leave a gap of almost two periods after itself.
+  // A lead rises at once but falls by at most LEAD_FALL_NS a frame (after the warm-up, after an
+  // overrun, after a stall): a frame never takes its input more than a period and LEAD_FALL_NS
+  // after the one before did (or was to), so the clock itself stretches no gap between two
+  // presents by more than that.
   //
   // With `early`, input that arrives once the frame's period has begun starts the frame at
   // once: still one frame per period, so never more than `fps` a second, but that frame comes
@@ -65,6 +72,8 @@ class FrameClock {
   static constexpr int COST_PERMILLE = 980;
   static constexpr std::int64_t LEAD_MARGIN_NS = 1000000;
   static constexpr std::int64_t LEAD_MIN_NS = 2000000;
+  // How much later in its period than the frame before a frame may take its input.
+  static constexpr std::int64_t LEAD_FALL_NS = 1000000;
 
  private:
   void learn(std::int64_t cost_ns);

@@ -71,13 +71,56 @@ TEST_F(FrameClockTest, WarmsUpUnlatchedThenTakesInputJustBeforeEachFrameIsDue) {
     // Until enough frames are measured: each starts as its period begins.
     EXPECT_EQ(warm[i].latched, start + i * period) << i;
   }
-  // Cost 2 ms, so the lead is 2 ms plus the 1 ms margin: input 3 ms before each frame is due.
+  // Cost 2 ms, so the lead is 2 ms plus the 1 ms margin: input 3 ms before each frame is due,
+  // once the lead has come down to it from the warm-up's whole period, a ms a frame.
   EXPECT_EQ(clock.lead_ns(), 3 * MS);
-  const std::vector<Frame> latched = frames(10, 2 * MS);
-  for (int i = 0; i < 10; ++i) {
+  const std::vector<Frame> latched = frames(20, 2 * MS);
+  for (int i = 0; i < 20; ++i) {
     const std::int64_t due = start + (FrameClock::COST_WARM_UP + i + 1) * period;
-    EXPECT_EQ(latched[i].latched, due - 3 * MS) << i;
-    EXPECT_EQ(latched[i].presented, due - MS) << i;  // on time, a period after the one before
+    const std::int64_t lead = std::max(3 * MS, period - (i + 1) * FrameClock::LEAD_FALL_NS);
+    EXPECT_EQ(latched[i].latched, due - lead) << i;
+  }
+  const std::int64_t last_due = start + (FrameClock::COST_WARM_UP + 20) * period;
+  EXPECT_EQ(latched.back().presented, last_due - MS);  // on time, a period after the one before
+}
+
+TEST_F(FrameClockTest, NoChangeOfTheScheduleStretchesAGapBetweenPresentsByMoreThanTheFall) {
+  // Frames of 2 ms around whatever moves the lead; the gaps are measured between two such
+  // frames, so a costly frame's own lateness is not counted, only where the clock put them.
+  struct Case {
+    const char* name;
+    std::vector<std::int64_t> costly;  // the frames around which the lead moves, in order
+  };
+  const Case cases[] = {
+      {"the end of the warm-up", {}},
+      {"after an overrun", {9 * MS}},
+      {"after a frame costlier than a period", {period + 5 * MS}},
+      {"after a stall", {100 * MS}},
+      {"a run of costly frames leaving the window", std::vector<std::int64_t>(5, 12 * MS)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeTime t;
+    FrameClock fresh(60, &t);
+    std::vector<std::pair<std::int64_t, std::int64_t>> shown;  // (cost, presented)
+    auto run = [&](std::int64_t cost) {
+      fresh.wait_for_latch();
+      t.t += cost;
+      shown.emplace_back(cost, t.t);
+      fresh.frame_presented();
+    };
+    if (!c.costly.empty()) {
+      for (int i = 0; i < FrameClock::COST_WINDOW; ++i) run(2 * MS);
+    }
+    for (const std::int64_t cost : c.costly) run(cost);
+    for (int i = 0; i < 2 * FrameClock::COST_WINDOW; ++i) run(2 * MS);
+    std::int64_t longest = 0;
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+      if (shown[i].first != 2 * MS || shown[i - 1].first != 2 * MS) continue;
+      longest = std::max(longest, shown[i].second - shown[i - 1].second);
+    }
+    EXPECT_LE(longest, period + FrameClock::LEAD_FALL_NS);
+    EXPECT_EQ(fresh.lead_ns(), 3 * MS) << "and it comes back to the learnt lead";
   }
 }
 
@@ -124,14 +167,15 @@ TEST_F(FrameClockTest, AfterAnOverrunTheNextFrameLeadsByThatCostAndTheGridStays)
   // costly; not at once, which would show it right behind the late one.
   const Frame next = frame(2 * MS);
   EXPECT_EQ(next.latched, due + period - 10 * MS);
-  // The one after is latched as before, on the old grid.
+  // The ones after come back toward the old latch a ms a frame, on the old grid.
   const Frame back = frame(2 * MS);
-  EXPECT_EQ(back.latched, due + 2 * period - 3 * MS);
+  EXPECT_EQ(back.latched, due + 2 * period - 10 * MS + FrameClock::LEAD_FALL_NS);
+  frames(10, 2 * MS);
   // A frame costlier than a period, but no stall: the next one starts at once, to catch up,
   // and the grid still holds.
   const Frame slow = frame(period + 5 * MS);
   EXPECT_EQ(frame(2 * MS).latched, slow.presented);
-  EXPECT_EQ(frame(2 * MS).latched, due + 5 * period - 3 * MS);
+  EXPECT_EQ(frame(2 * MS).latched, due + 15 * period - 3 * MS);
 }
 
 TEST_F(FrameClockTest, AStallRestartsTheGridInsteadOfRushingThroughMissedFrames) {
@@ -140,8 +184,11 @@ TEST_F(FrameClockTest, AStallRestartsTheGridInsteadOfRushingThroughMissedFrames)
   const Frame next = frame(2 * MS);
   EXPECT_EQ(next.latched, stalled.presented);  // at once
   const Frame after = frame(2 * MS);
-  // Due a period after the stall ended, then latched as usual: one frame per period.
-  EXPECT_EQ(after.latched, stalled.presented + 2 * period - 3 * MS);
+  // Due a period after the stall ended: one frame per period, latched a period and a ms after
+  // the one before, then a ms later each frame, back to the usual latch.
+  EXPECT_EQ(after.latched, stalled.presented + period + FrameClock::LEAD_FALL_NS);
+  frames(20, 2 * MS);
+  EXPECT_EQ(frame(2 * MS).latched, stalled.presented + 23 * period - 3 * MS);
 }
 
 TEST_F(FrameClockTest, InputEndsTheWaitEarlyButNeverBeforeTheFramesPeriodBegins) {
