@@ -7,6 +7,8 @@
 #include <thread>
 #include <utility>
 
+#include "core/background_thread.h"
+
 namespace vellicor {
 
 struct FileWriter::Shared {
@@ -20,6 +22,9 @@ struct FileWriter::Shared {
   std::thread thread;
 
   void serve() {
+    // File work is never urgent: on a machine with one free core it would otherwise take its
+    // share of the frame thread's time, and a frame would wait for a disk after all.
+    lower_this_thread_priority();
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       work.wait(lock, [&] { return stopping || !queue.empty(); });

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -75,6 +81,23 @@ TEST(FileWriter, AnAbandonedWriterIsLeftBehindWithItsJobStillRunning) {
   EXPECT_FALSE(*finished);
   gate->open();
   while (!*finished) std::this_thread::yield();  // the detached thread ends it on its own
+}
+
+TEST(FileWriter, ItsThreadGivesWayToTheFrameThread) {
+#if defined(__linux__)
+  const auto own_nice = [] {
+    return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+  };
+  const int before = own_nice();
+  FileWriter writer;
+  int nice = -100;
+  writer.post([&] { nice = own_nice(); });
+  writer.flush();
+  EXPECT_EQ(nice, 19);
+  EXPECT_EQ(own_nice(), before) << "the caller's own priority is left alone";
+#else
+  GTEST_SKIP() << "thread priorities are Linux's here";
+#endif
 }
 
 TEST(FileWriter, AJobThatThrowsCostsOnlyItself) {
