@@ -62,12 +62,6 @@ struct PracticeStore::Disk {
   bool writable = true;     // false: another user's file, or a damaged one that could not move
   bool keep_aside = false;  // the file was not a record: moved aside before the first save
 
-  // The record the next save on the writer's thread writes; only the newest matters.
-  std::mutex next_mutex;
-  std::optional<PracticeRecord> next;
-  Durability next_durability = Durability::Buffered;
-  bool queued = false;
-
   // What a save found on disk above its record, for catch_up() on the frame's thread.
   std::mutex news_mutex;
   std::optional<PracticeRecord> news;
@@ -125,7 +119,24 @@ void keep_higher(PracticeRecord& into, const PracticeRecord& other) {
 }
 
 PracticeStore::PracticeStore(std::filesystem::path path, FileWriter* writer)
-    : disk_(std::make_shared<Disk>(path)), writer_(writer), path_(std::move(path)) {
+    : disk_(std::make_shared<Disk>(path)),
+      writer_(writer),
+      path_(std::move(path)),
+      saves_([disk = disk_](PracticeRecord& record, Durability how) {
+        const PracticeRecord handed = record;
+        disk->write(record, how);  // raised to the file's values on the way
+        bool higher = false;
+        for (std::size_t i = 0; i < handed.size() && !higher; ++i) {
+          higher = record[i].reached > handed[i].reached || record[i].bests != handed[i].bests;
+        }
+        if (!higher) return;
+        std::lock_guard<std::mutex> told(disk->news_mutex);
+        if (disk->news) {
+          keep_higher(*disk->news, record);
+        } else {
+          disk->news = record;
+        }
+      }) {
   if (path_.empty()) return;  // in_memory()
   try {
     const Found found = read_practice(path_, data);
@@ -194,36 +205,7 @@ void PracticeStore::save(Durability durability) {
     return;
   }
   catch_up();
-  std::lock_guard<std::mutex> lock(disk_->next_mutex);
-  if (disk_->next && disk_->next_durability == Durability::Synced) durability = Durability::Synced;
-  disk_->next = data;
-  disk_->next_durability = durability;
-  if (disk_->queued) return;  // the save waiting in the queue takes this record
-  disk_->queued = true;
-  writer_->post([disk = disk_] {
-    std::optional<PracticeRecord> record;
-    Durability how = Durability::Buffered;
-    {
-      std::lock_guard<std::mutex> taken(disk->next_mutex);
-      record.swap(disk->next);
-      how = disk->next_durability;
-      disk->queued = false;
-    }
-    if (!record) return;
-    const PracticeRecord handed = *record;
-    disk->write(*record, how);
-    bool higher = false;
-    for (std::size_t i = 0; i < handed.size() && !higher; ++i) {
-      higher = record->at(i).reached > handed[i].reached || record->at(i).bests != handed[i].bests;
-    }
-    if (!higher) return;
-    std::lock_guard<std::mutex> told(disk->news_mutex);
-    if (disk->news) {
-      keep_higher(*disk->news, *record);
-    } else {
-      disk->news = *record;
-    }
-  });
+  saves_.hand_over(*writer_, data, durability);
 }
 
 void PracticeStore::catch_up() {

@@ -29,6 +29,7 @@
 
 #include "core/atomic_file.h"
 #include "core/file_writer.h"
+#include "core/newest_save.h"
 #include "session/levels.h"
 
 namespace vellicor {
@@ -73,6 +74,7 @@ class PracticeStore {
   std::shared_ptr<Disk> disk_;
   FileWriter* writer_ = nullptr;
   std::filesystem::path path_;
+  NewestSave<PracticeRecord> saves_;  // its writes hold disk_
 };
 
 // The written form, and what a file's bytes give: false for bytes that are not a JSON object (the
