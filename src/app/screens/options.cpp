@@ -27,18 +27,6 @@ constexpr IRect VOLUME_TROUGH{INFO_X, INFO_Y + 70, 400, 18};
 constexpr Rgb TROUGH{20, 28, 44};
 constexpr Rgb VOLUME_FILL{120, 220, 255};
 
-bool left_event(const InputEvent& e) {
-  return is_key(e, keys::LEFT) || is_key(e, keys::letter('a')) ||
-         is_button(e, PadButton::dpad_left);
-}
-bool right_event(const InputEvent& e) {
-  return is_key(e, keys::RIGHT) || is_key(e, keys::letter('d')) ||
-         is_button(e, PadButton::dpad_right);
-}
-bool back_event(const InputEvent& e) {
-  return is_key(e, keys::ESCAPE) || is_button(e, PadButton::back) || is_button(e, PadButton::east);
-}
-
 // The fixed pad layout (input/gamepad_layout.h), as the gamepad entry shows it.
 const std::vector<std::string>& pad_lines() {
   static const std::vector<std::string> lines = {"D-PAD / LEFT STICK: MOVE",

@@ -22,22 +22,6 @@ constexpr int ROW_RADIUS = 14;
 constexpr int ROW_TEXT_X = 22;
 constexpr int ROW_TEXT_Y = 5;
 
-bool up_event(const InputEvent& e) {
-  return is_key(e, keys::UP) || is_key(e, keys::letter('w')) || is_button(e, PadButton::dpad_up);
-}
-bool down_event(const InputEvent& e) {
-  return is_key(e, keys::DOWN) || is_key(e, keys::letter('s')) ||
-         is_button(e, PadButton::dpad_down);
-}
-bool left_event(const InputEvent& e) {
-  return is_key(e, keys::LEFT) || is_key(e, keys::letter('a')) ||
-         is_button(e, PadButton::dpad_left);
-}
-bool right_event(const InputEvent& e) {
-  return is_key(e, keys::RIGHT) || is_key(e, keys::letter('d')) ||
-         is_button(e, PadButton::dpad_right);
-}
-
 }  // namespace
 
 std::string practice_row_label(int wave) {

@@ -191,8 +191,7 @@ void RecordsScreen::delete_selected() {
 }
 
 bool RecordsScreen::event(const InputEvent& e) {
-  const bool back =
-      is_key(e, keys::ESCAPE) || is_button(e, PadButton::back) || is_button(e, PadButton::east);
+  const bool back = back_event(e);
   const bool confirm =
       is_key(e, keys::RETURN) || is_key(e, keys::SPACE) || is_button(e, PadButton::south);
   if (confirming_) {
@@ -209,10 +208,9 @@ bool RecordsScreen::event(const InputEvent& e) {
     watch_selected();
     return app_.scene != Scene::records;
   }
-  if (is_key(e, keys::UP) || is_key(e, keys::letter('w')) || is_button(e, PadButton::dpad_up)) {
+  if (up_event(e)) {
     move(-1);
-  } else if (is_key(e, keys::DOWN) || is_key(e, keys::letter('s')) ||
-             is_button(e, PadButton::dpad_down)) {
+  } else if (down_event(e)) {
     move(1);
   } else if (is_key(e, KEY_TAB) || is_button(e, PadButton::north)) {
     by_score_ = !by_score_;

@@ -19,6 +19,26 @@ inline bool is_button(const InputEvent& event, PadButton button) {
   return event.type == InputEvent::Type::pad_button && event.button == button;
 }
 
+// The menus' fixed moves: arrows, W A S D and the d-pad; Escape, Back and the east button.
+inline bool up_event(const InputEvent& e) {
+  return is_key(e, keys::UP) || is_key(e, keys::letter('w')) || is_button(e, PadButton::dpad_up);
+}
+inline bool down_event(const InputEvent& e) {
+  return is_key(e, keys::DOWN) || is_key(e, keys::letter('s')) ||
+         is_button(e, PadButton::dpad_down);
+}
+inline bool left_event(const InputEvent& e) {
+  return is_key(e, keys::LEFT) || is_key(e, keys::letter('a')) ||
+         is_button(e, PadButton::dpad_left);
+}
+inline bool right_event(const InputEvent& e) {
+  return is_key(e, keys::RIGHT) || is_key(e, keys::letter('d')) ||
+         is_button(e, PadButton::dpad_right);
+}
+inline bool back_event(const InputEvent& e) {
+  return is_key(e, keys::ESCAPE) || is_button(e, PadButton::back) || is_button(e, PadButton::east);
+}
+
 class Screen {
  public:
   virtual ~Screen() = default;
