@@ -186,18 +186,7 @@ TEST(PracticeScreen, EveryFrameIsThePlainDrawing) {
   VellicorApp plain(wide, h.input, h.rng, h.profile_path());
   VellicorApp* apps[] = {h.app.get(), &plain};
   for (VellicorApp* a : apps) a->practice_screen.open();
-  const auto same = [&] {
-    for (int y = 0; y < HEIGHT; ++y) {
-      const std::uint32_t* a = h.screen.pixels() + std::size_t(y) * WIDTH;
-      const std::uint32_t* b = wide.pixels() + std::size_t(y) * (WIDTH + 1);
-      const auto at = std::mismatch(a, a + WIDTH, b).first;
-      if (at != a + WIDTH) {
-        ADD_FAILURE() << "pixel (" << at - a << ", " << y << ")";
-        return false;
-      }
-    }
-    return true;
-  };
+  const auto same = [&] { return testing::same_as_plain(h.screen, wide); };
   const std::vector<InputEvent> script = {key(keys::UP),   key(keys::RIGHT), key(keys::DOWN),
                                           key(keys::DOWN), key(keys::RIGHT), key(keys::LEFT),
                                           key(keys::LEFT), key(keys::UP)};

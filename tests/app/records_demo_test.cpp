@@ -288,18 +288,7 @@ TEST(RecordsScreen, EveryFrameIsThePlainDrawing) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
-  const auto same = [&] {
-    for (int y = 0; y < HEIGHT; ++y) {
-      const std::uint32_t* a = h.screen.pixels() + std::size_t(y) * WIDTH;
-      const std::uint32_t* b = wide.pixels() + std::size_t(y) * (WIDTH + 1);
-      const auto at = std::mismatch(a, a + WIDTH, b).first;
-      if (at != a + WIDTH) {
-        ADD_FAILURE() << "pixel (" << at - a << ", " << y << ")";
-        return false;
-      }
-    }
-    return true;
-  };
+  const auto same = [&] { return testing::same_as_plain(h.screen, wide); };
   const std::vector<InputEvent> script = {key(keys::DOWN), key(KEY_TAB),      key(keys::UP),
                                           key(KEY_DELETE), key(keys::ESCAPE), key(keys::DOWN)};
   for (int frame = 0; frame < 60; ++frame) {

@@ -1,9 +1,12 @@
 #include "support/headless.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include <grp.h>
 #include <sys/wait.h>
@@ -46,6 +49,19 @@ bool as_ordinary_user(const std::function<bool()>& body) {
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool same_as_plain(const Canvas& screen, const Canvas& wide) {
+  for (int y = 0; y < HEIGHT; ++y) {
+    const std::uint32_t* a = screen.pixels() + std::size_t(y) * WIDTH;
+    const std::uint32_t* b = wide.pixels() + std::size_t(y) * wide.width();
+    const auto at = std::mismatch(a, a + WIDTH, b).first;
+    if (at != a + WIDTH) {
+      ADD_FAILURE() << "pixel (" << at - a << ", " << y << ")";
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string read_file(const std::filesystem::path& path) {

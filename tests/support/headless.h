@@ -106,6 +106,11 @@ class TempDir {
 bool as_ordinary_user(const std::function<bool()>& body);
 constexpr unsigned ORDINARY_UID = 65534;
 
+// The screen's picture is exactly the first WIDTH columns of `wide`'s (a canvas one column
+// wider, which no kept picture fits, so it is drawn plainly); the first pixel that differs is a
+// test failure.
+bool same_as_plain(const Canvas& screen, const Canvas& wide);
+
 // Reads a whole file as bytes ("" when missing).
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
