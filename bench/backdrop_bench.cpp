@@ -122,6 +122,17 @@ void BM_StorySelectScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_StorySelectScreen);
 
+void BM_PracticeScreen(benchmark::State& state) {
+  state.SetLabel("`PracticeScreen::draw`: the waves, the level and the best");
+  auto a = std::make_unique<App>();
+  a->app.practice_screen.open();
+  for (auto _ : state) {
+    a->app.practice_screen.draw();
+    benchmark::DoNotOptimize(std::as_const(a->screen).pixels());
+  }
+}
+BENCHMARK(BM_PracticeScreen);
+
 }  // namespace
 }  // namespace vellicor
 
