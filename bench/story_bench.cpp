@@ -6,8 +6,10 @@
 //   build/bench/story_bench [seed] [--quick] [--markdown]
 //
 // The story is played twice from the same seed: on a fresh profile, where every award past the
-// best saves profile.json inside its frame, and with a best already above anything the run
-// reaches, where only the end of the run saves.
+// best saves profile.json, and with a best already above anything the run reaches, where only
+// the end of the run saves. The saves go through a FileWriter as the game's do: the frame hands a
+// copy of the record over and the writer's thread writes it (at the lowest priority, so on the
+// one pinned core; see play_story for when it writes).
 //
 // Goals: the densest story frames (the 2 % with the most enemy bullets) median <= 1.5 x the
 // cold write and 99th percentile <= 4 x; 5,000 bullets <= 6 ms and 20,000 <= 24 ms a frame on
@@ -24,6 +26,7 @@
 #include "app/profile_store.h"
 #include "app/story_session.h"
 #include "bench_support.h"
+#include "core/file_writer.h"
 #include "core/random.h"
 #include "draw/canvas.h"
 #include "input/live_input.h"
@@ -70,9 +73,12 @@ struct StressResult {
 };
 
 // The autoplayed story from its first frame to its end.
+// `writer`'s saves are finished between frames, untimed: the game's frames are 16.7 ms apart
+// and the writer's thread takes what a frame handed over in that idle time, while unpaced frames
+// on one pinned core would leave it to preempt the next frame instead.
 std::vector<FrameSample> play_story(Canvas& screen, ScriptedKeyboard& keyboard, InputSource& input,
-                                    Random& rng, ProfileStore& profile, std::string& outcome,
-                                    int& wave_count) {
+                                    Random& rng, ProfileStore& profile, FileWriter& writer,
+                                    std::string& outcome, int& wave_count) {
   SessionGame game(screen, input, rng, profile);
   testing::Autoplay pilot;
   std::vector<FrameSample> frames;
@@ -83,6 +89,7 @@ std::vector<FrameSample> play_story(Canvas& screen, ScriptedKeyboard& keyboard, 
     game.update();
     game.draw();
     frames.push_back({game.wave_index + 1, game.enemy_projectiles.size(), ms_since(start)});
+    writer.flush();
   }
   wave_count = static_cast<int>(game.waves.size());
   outcome =
@@ -138,23 +145,26 @@ int main(int argc, char** argv) {
   std::string outcome;
   int wave_count = 0;
   Random rng(seed);
-  ProfileStore profile(dir / "profile.json");
+  FileWriter writer;
+  ProfileStore profile(dir / "profile.json", &writer);
   const std::vector<FrameSample> frames =
-      play_story(screen, keyboard, input, rng, profile, outcome, wave_count);
+      play_story(screen, keyboard, input, rng, profile, writer, outcome, wave_count);
   // The same run with a best it never reaches: no save but the one at its end.
   std::string held_outcome;
   Random held_rng(seed);
   std::filesystem::remove(dir / "profile.json");
-  ProfileStore held_profile(dir / "profile.json");
+  writer.flush();
+  ProfileStore held_profile(dir / "profile.json", &writer);
   held_profile.data["high_score"] = std::int64_t{1} << 40;
   const std::vector<FrameSample> held =
-      play_story(screen, keyboard, input, held_rng, held_profile, held_outcome, wave_count);
+      play_story(screen, keyboard, input, held_rng, held_profile, writer, held_outcome, wave_count);
 
   std::vector<StressResult> stress;
   for (int n : {1000, 5000, 20000}) {
     stress.push_back(
         {n, stress_median_ms(n, quick ? 40 : 200, screen, keyboard, input, rng, profile)});
   }
+  writer.flush();
   const Floors floors = mean(floors_before, measure_floors());
   const double cold = floors.cold_ms, stream = floors.streaming_ms;
   std::filesystem::remove_all(dir);
