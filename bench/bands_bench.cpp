@@ -112,26 +112,28 @@ BandsResult time_actor_bands(int n, int threads, int frames, ProfileStore& profi
   Canvas c(WIDTH, HEIGHT);
   c.track_changes();
   BandedDrawing banded(threads);
-  std::vector<double> weight;
+  RowReach reach;
+  std::vector<std::vector<std::uint32_t>> picked(2 * static_cast<std::size_t>(threads));
   const std::vector<Projectile>& bullets = stress.game.enemy_projectiles;
   std::vector<double> one, in_bands;
   for (int f = 0; f < 2 * frames; ++f) {
     stress.step();
     {
       const bool bands = (f / BLOCK) % 2 == 0;
+      // As the session: the threads woken while the frame's other work is done.
+      if (bands) banded.wake();
       c.copy_from(backdrop, {0, 0, WIDTH, HEIGHT}, 0, 0);
       c.start_damage();
       c.add_underlay(panel, {0, 0, 200, 720});
       const auto start = Clock::now();
       if (bands) {
-        weight.assign(std::size_t(c.damage_rows()), 0.0);
-        for (const Projectile& p : bullets) weigh_rows(weight, HEIGHT, p.y, p.draw_reach());
-        banded.draw(c, weight, [&](Canvas& band) {
-          const double top = band.clip().y, bottom = top + band.clip().h - 1;
-          for (const Projectile& p : bullets) {
-            if (p.y + p.draw_reach() < top || p.y - p.draw_reach() > bottom) continue;
-            p.draw(band, 0, Shake{0, 0});
-          }
+        reach.start(HEIGHT);
+        for (const Projectile& p : bullets) reach.add(p.y, p.draw_reach());
+        banded.draw(c, reach, [&](Canvas& band, int b) {
+          std::vector<std::uint32_t>& mine = picked[std::size_t(b)];
+          const std::size_t n = reach.select(banded.starts()[std::size_t(b)],
+                                             banded.starts()[std::size_t(b) + 1], mine);
+          for (std::size_t i = 0; i < n; ++i) bullets[mine[i]].draw(band, 0, Shake{0, 0});
         });
       } else {
         for (const Projectile& p : bullets) p.draw(c, 0, Shake{0, 0});

@@ -1,4 +1,5 @@
-// The draw pool's threads and the cutting of a picture into balanced bands (draw_bands.h).
+// The draw pool's threads, the cutting of a picture into balanced bands and what reaches each
+// (draw_bands.h).
 #include "draw/draw_bands.h"
 
 #include <algorithm>
@@ -19,10 +20,29 @@ constexpr bool HAS_THREADS = false;
 constexpr bool HAS_THREADS = true;
 #endif
 
+// How long the caller waits awake for the last part before it sleeps: longer than a wake-up
+// takes to be scheduled, tens of microseconds, which a band's few hundred would otherwise add.
+constexpr std::chrono::microseconds JOIN_WAIT{1000};
+
+// A moment's pause in a loop that waits for another core.
+inline void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#else
+  std::this_thread::yield();
+#endif
+}
+
+constexpr std::uint64_t PART_BITS = 8;
+constexpr std::uint64_t PART_MASK = (std::uint64_t{1} << PART_BITS) - 1;
+
 }  // namespace
 
 DrawPool::DrawPool(int threads) {
-  const int workers = HAS_THREADS ? std::max(0, threads - 1) : 0;
+  const int workers = HAS_THREADS ? std::clamp(threads - 1, 0, static_cast<int>(PART_MASK) - 1) : 0;
+  claims_ = std::make_unique<Claim[]>(std::size_t(workers) + 1);
   workers_.reserve(static_cast<std::size_t>(workers));
   for (int w = 0; w < workers; ++w) workers_.emplace_back([this, w] { work(w + 1); });
 }
@@ -30,85 +50,268 @@ DrawPool::DrawPool(int threads) {
 DrawPool::~DrawPool() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
+    stopping_.store(true);
   }
   wake_.notify_all();
   for (std::thread& t : workers_) t.join();
 }
 
+void DrawPool::wake() {
+  if (workers_.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++warm_;
+  }
+  wake_.notify_all();
+}
+
+bool DrawPool::claim(int part, std::uint64_t job) {
+  std::atomic<std::uint64_t>& c = claims_[std::size_t(part)].job;
+  std::uint64_t seen = c.load(std::memory_order_relaxed);
+  while (seen < job) {
+    if (c.compare_exchange_weak(seen, job, std::memory_order_acq_rel)) return true;
+  }
+  return false;
+}
+
+void DrawPool::run_part(int part, bool caller, int parts) {
+  call_(job_, part);
+  if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == parts && !caller) {
+    // The last part: the caller may be asleep waiting for it.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (caller_waiting_) done_cv_.notify_one();
+  }
+}
+
 void DrawPool::run_erased(int parts, void (*call)(void*, int), void* job) {
   parts = std::clamp(parts, 1, threads());
-  if (parts > 1) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    parts_ = parts;
-    pending_ = parts - 1;
-    call_ = call;
-    job_ = job;
-    ++generation_;
+  call_ = call;
+  job_ = job;
+  done_.store(0, std::memory_order_relaxed);
+  if (parts == 1) {
+    run_part(0, true, 1);
+    return;
   }
-  if (parts > 1) wake_.notify_all();
-  call(job, 0);
-  if (parts > 1) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return pending_ == 0; });
+  const std::uint64_t number = ++jobs_;
+  posted_.store(number << PART_BITS | std::uint64_t(parts), std::memory_order_release);
+  {
+    // Taken after the job is posted, so a worker going to sleep either sees it or is woken.
+    std::lock_guard<std::mutex> lock(mutex_);
+  }
+  wake_.notify_all();
+  for (int p = 0; p < parts; ++p) {
+    if (claim(p, number)) run_part(p, true, parts);
+  }
+  const Clock::time_point until = Clock::now() + JOIN_WAIT;
+  for (int spins = 0; done_.load(std::memory_order_acquire) != parts; ++spins) {
+    pause();
+    if (spins % 64 == 63 && Clock::now() > until) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      caller_waiting_ = true;
+      done_cv_.wait(lock, [&] { return done_.load(std::memory_order_acquire) == parts; });
+      caller_waiting_ = false;
+      break;
+    }
   }
 }
 
 void DrawPool::work(int part) {
-  std::uint64_t seen = 0;
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-    if (stopping_) return;
-    seen = generation_;
-    if (part >= parts_) continue;  // a job of fewer parts than threads: nothing for this one
-    void (*call)(void*, int) = call_;
-    void* job = job_;
-    lock.unlock();
-    call(job, part);
-    lock.lock();
-    if (--pending_ == 0) done_.notify_one();
+  std::uint64_t seen = 0;       // the last job looked at
+  std::uint64_t warm_seen = 0;  // the last wake() answered
+  Clock::time_point awake_until{};
+  for (int spins = 0;; ++spins) {
+    if (stopping_.load(std::memory_order_acquire)) return;
+    const std::uint64_t posted = posted_.load(std::memory_order_acquire);
+    if ((posted >> PART_BITS) != seen) {
+      seen = posted >> PART_BITS;
+      const int parts = static_cast<int>(posted & PART_MASK);
+      // A successful claim means the job is not finished: what it points to is alive.
+      if (part < parts && claim(part, seen)) run_part(part, false, parts);
+      awake_until = Clock::time_point{};  // the next job is the next frame's: asleep till then
+      continue;
+    }
+    pause();
+    if (spins % 64 != 63 || Clock::now() < awake_until) continue;
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait(lock, [&] {
+      return stopping_.load() || (posted_.load() >> PART_BITS) != seen || warm_ != warm_seen;
+    });
+    if (warm_ != warm_seen) {
+      warm_seen = warm_;
+      awake_until = Clock::now() + WARM_WAIT;
+    }
   }
+}
+
+namespace {
+
+// Cuts `rows` rows into share.size() bands (fewer when there are fewer rows) so that the largest
+// cost(first, end) / share is as small as whole rows allow, cost(first, end) being the work of
+// the rows first .. end - 1: not negative, growing as a band grows either way. Packing each band
+// as full as a bound allows tells whether the bound can be kept; the smallest one that can is
+// bisected.
+template <class Cost>
+void cut_bands(int rows, const std::vector<double>& share, Cost&& cost, std::vector<int>& starts) {
+  rows = std::max(rows, 0);
+  const int bands = std::clamp(static_cast<int>(share.size()), 1, std::max(1, rows));
+  double shares = 0;
+  bool positive = true;
+  for (int b = 0; b < bands; ++b) {
+    positive = positive && share[std::size_t(b)] > 0 && share[std::size_t(b)] < 1e300;
+    shares += share[std::size_t(b)];
+  }
+  auto s = [&](int b) { return positive ? share[std::size_t(b)] / shares : 1.0 / bands; };
+  starts.assign(1, 0);
+  if (bands == 1) {
+    starts.push_back(std::max(rows, 1));
+    return;
+  }
+  // With nothing weighed, every row weighs the same: even bands.
+  const bool even = !(cost(0, rows) > 0);
+  auto work = [&](int first, int end) { return even ? double(end - first) : cost(first, end); };
+  // The bound is bisected down to rounding: a band that fits it exactly fits.
+  constexpr double SLACK = 1 + 1e-9;
+  auto pack = [&](double bound, std::vector<int>* cuts) {
+    bound *= SLACK;
+    int first = 0;
+    for (int b = 0; b + 1 < bands; ++b) {
+      const int highest = rows - (bands - 1 - b);  // every band after keeps a row
+      int end = first + 1;
+      if (work(first, end) > bound * s(b)) return false;
+      while (end < highest && work(first, end + 1) <= bound * s(b)) ++end;
+      if (cuts != nullptr) cuts->push_back(end);
+      first = end;
+    }
+    return work(first, rows) <= bound * s(bands - 1);
+  };
+  double lo = 0;
+  double hi = 0;  // a bound any cut keeps
+  for (int b = 0; b < bands; ++b) hi = std::max(hi, work(0, rows) / s(b));
+  for (int i = 0; i < 64 && lo < hi; ++i) {
+    const double mid = lo + (hi - lo) / 2;
+    if (mid <= lo || mid >= hi) break;
+    (pack(mid, nullptr) ? hi : lo) = mid;
+  }
+  pack(hi, &starts);
+  starts.push_back(rows);
+}
+
+}  // namespace
+
+void balance_bands(const std::vector<double>& weight, const std::vector<double>& share,
+                   std::vector<int>& starts) {
+  std::vector<double> below(weight.size() + 1, 0.0);
+  for (std::size_t r = 0; r < weight.size(); ++r)
+    below[r + 1] = below[r] + std::max(0.0, weight[r]);
+  cut_bands(
+      static_cast<int>(weight.size()), share,
+      [&](int first, int end) { return below[std::size_t(end)] - below[std::size_t(first)]; },
+      starts);
 }
 
 void balance_bands(const std::vector<double>& weight, int bands, std::vector<int>& starts) {
-  const int rows = static_cast<int>(weight.size());
-  bands = std::clamp(bands, 1, std::max(1, rows));
-  double total = 0;
-  for (double w : weight) total += std::max(0.0, w);
-  // With nothing weighed, every row weighs the same: even bands.
-  const bool even = !(total > 0);
-  if (even) total = rows;
-  auto w = [&](int row) { return even ? 1.0 : std::max(0.0, weight[row]); };
-  starts.clear();
-  starts.push_back(0);
-  double sum = 0;  // the weight of rows 0 .. row - 1
-  int row = 0;
-  for (int b = 1; b < bands; ++b) {
-    const double share = total * b / bands;
-    const int lowest = starts.back() + 1;    // the band before keeps a row
-    const int highest = rows - (bands - b);  // every band after gets one
-    while (row < highest && (row < lowest || sum + w(row) <= share)) sum += w(row++);
-    // The row that crosses the share goes to whichever side leaves the sum nearer to it.
-    if (row < highest && sum + w(row) - share < share - sum) sum += w(row++);
-    starts.push_back(row);
-  }
-  starts.push_back(std::max(rows, 1));
+  balance_bands(weight, std::vector<double>(std::size_t(std::max(1, bands)), 1.0), starts);
 }
 
-void weigh_rows(std::vector<double>& weight, int height, double y, int reach) {
-  if (!(y > -1e6 && y < 1e6) || reach < 0) return;
-  const int centre = static_cast<int>(std::floor(y));
-  const int y0 = std::max(0, centre - reach);
-  const int y1 = std::min(
-      {height - 1, centre + reach, static_cast<int>(weight.size()) * Canvas::DAMAGE_TILE - 1});
-  const double width = 2.0 * reach + 1;
-  for (int row = y0; row <= y1;) {
-    const int tile = row / Canvas::DAMAGE_TILE;
-    const int end = std::min(y1, (tile + 1) * Canvas::DAMAGE_TILE - 1);
-    weight[static_cast<std::size_t>(tile)] += width * (end - row + 1);
-    row = end + 1;
+void RowReach::start(int height) {
+  height_ = std::max(0, height);
+  rows_ = (height_ + Canvas::DAMAGE_TILE - 1) / Canvas::DAMAGE_TILE;
+  reach_.clear();
+  steps_.assign(std::size_t(height_) + 1, 0.0);
+  first_count_.assign(std::size_t(rows_), 0);
+  last_count_.assign(std::size_t(rows_), 0);
+  summed_ = false;
+}
+
+void RowReach::add(double y, int reach) {
+  summed_ = false;
+  if (rows_ == 0) {
+    reach_.push_back({1, 0});
+    return;
   }
+  if (!(y > -1e6 && y < 1e6)) {
+    // Not finite (or far beyond any canvas): every band draws it; it weighs nothing.
+    reach_.push_back({0, std::uint16_t(rows_ - 1)});
+    ++first_count_[0];
+    ++last_count_[std::size_t(rows_ - 1)];
+    return;
+  }
+  reach = std::max(reach, 0);
+  int centre = static_cast<int>(y);  // floor: y is far within int's range
+  centre -= centre > y;
+  const int y0 = std::max(0, centre - reach);
+  const int y1 = std::min(height_ - 1, centre + reach);
+  if (y0 > y1) {
+    reach_.push_back({1, 0});
+    return;
+  }
+  const int t0 = y0 / Canvas::DAMAGE_TILE;
+  const int t1 = y1 / Canvas::DAMAGE_TILE;
+  reach_.push_back({std::uint16_t(t0), std::uint16_t(t1)});
+  ++first_count_[std::size_t(t0)];
+  ++last_count_[std::size_t(t1)];
+  // Its width on each of the pixel rows y0 .. y1, as a step up and a step down: summed per
+  // tile row once, not row by row for every actor.
+  const double width = 2.0 * reach + 1;
+  steps_[std::size_t(y0)] += width;
+  steps_[std::size_t(y1) + 1] -= width;
+}
+
+const std::vector<double>& RowReach::weight() const {
+  sum();
+  return weight_;
+}
+
+void RowReach::sum() const {
+  if (summed_) return;
+  const std::size_t rows = std::size_t(rows_);
+  weight_.assign(rows, 0.0);
+  double width = 0;  // of the pixel row
+  for (int y = 0; y < height_; ++y) {
+    width += steps_[std::size_t(y)];
+    weight_[std::size_t(y / Canvas::DAMAGE_TILE)] += width;
+  }
+  below_.assign(rows + 1, 0.0);
+  starting_.assign(rows + 1, 0);
+  ended_.assign(rows + 1, 0);
+  for (std::size_t t = 0; t < rows; ++t) {
+    below_[t + 1] = below_[t] + weight_[t];
+    starting_[t + 1] = starting_[t] + first_count_[t];
+    ended_[t + 1] = ended_[t] + last_count_[t];
+  }
+  summed_ = true;
+}
+
+double RowReach::work(int first_row, int end_row) const {
+  sum();
+  const int rows = rows_;
+  first_row = std::clamp(first_row, 0, rows);
+  end_row = std::clamp(end_row, first_row, rows);
+  // The actors reaching the band: those starting above its end, but for those ended above it.
+  const double actors = double(starting_[std::size_t(end_row)]) - ended_[std::size_t(first_row)];
+  return below_[std::size_t(end_row)] - below_[std::size_t(first_row)] +
+         (end_row > first_row ? PER_ACTOR * actors : 0.0);
+}
+
+void RowReach::cut(const std::vector<double>& share, std::vector<int>& starts) const {
+  sum();
+  cut_bands(
+      rows_, share, [&](int first, int end) { return work(first, end); }, starts);
+}
+
+std::size_t RowReach::select(int first_row, int end_row, std::vector<std::uint32_t>& out) const {
+  const std::size_t n = reach_.size();
+  if (out.size() < n) out.resize(n);
+  // Without a branch per actor: which bands an actor reaches follows no pattern.
+  std::uint32_t* o = out.data();
+  std::size_t k = 0;
+  const Rows* r = reach_.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    o[k] = static_cast<std::uint32_t>(i);
+    k += std::size_t((int(r[i].last) >= first_row) & (int(r[i].first) < end_row) &
+                     (r[i].first <= r[i].last));
+  }
+  return k;
 }
 
 int usable_cores() {
@@ -121,8 +324,103 @@ int usable_cores() {
 }
 
 BandedDrawing::BandedDrawing(int threads) : asked_(threads), pool_(threads) {
-  bands_.reserve(static_cast<std::size_t>(pool_.threads()));
-  for (int b = 0; b < pool_.threads(); ++b) bands_.emplace_back(0, 0);
+  const std::size_t n = static_cast<std::size_t>(pool_.threads());
+  bands_.resize(2 * n);
+  slots_.resize(2 * n);
+  speed_.assign(n, 1.0);
+}
+
+namespace {
+constexpr int WAITING = 0;
+constexpr int DRAWING = 1;
+constexpr int DRAWN = 2;
+}  // namespace
+
+int BandedDrawing::cut(const RowReach& reach) {
+  shares_.resize(2 * speed_.size());
+  for (std::size_t t = 0; t < speed_.size(); ++t) shares_[2 * t] = shares_[2 * t + 1] = speed_[t];
+  reach.cut(shares_, starts_);
+  const int bands = static_cast<int>(starts_.size()) - 1;
+  for (int b = 0; b < bands; ++b) {
+    slots_[std::size_t(b)] = {WAITING, -1, 0.0,
+                              reach.work(starts_[std::size_t(b)], starts_[std::size_t(b) + 1])};
+  }
+  waiting_ = bands;
+  finished_.store(0, std::memory_order_relaxed);
+  return bands;
+}
+
+int BandedDrawing::pick(int thread) {
+  const int bands = static_cast<int>(starts_.size()) - 1;
+  for (;;) {
+    const int finished = finished_.load(std::memory_order_acquire);
+    {
+      std::lock_guard<std::mutex> lock(picking_);
+      if (waiting_ == 0) return -1;
+      auto free = [&](int b) {
+        return b >= 0 && b < bands && slots_[std::size_t(b)].state == WAITING &&
+               (b == 0 || slots_[std::size_t(b) - 1].state != DRAWING) &&
+               (b + 1 == bands || slots_[std::size_t(b) + 1].state != DRAWING);
+      };
+      // Its own two first; else the free band with the most work.
+      int pick = free(2 * thread) ? 2 * thread : free(2 * thread + 1) ? 2 * thread + 1 : -1;
+      for (int b = 0; pick < 0 && b < bands; ++b) {
+        if (free(b) && (pick < 0 || slots_[std::size_t(b)].work > slots_[std::size_t(pick)].work)) {
+          pick = b;
+        }
+      }
+      if (pick >= 0) {
+        slots_[std::size_t(pick)].state = DRAWING;
+        --waiting_;
+        return pick;
+      }
+    }
+    // Every band left touches one being drawn: wait for a band to be done.
+    while (finished_.load(std::memory_order_acquire) == finished) pause();
+  }
+}
+
+void BandedDrawing::done(int b, int thread, Clock::time_point start) {
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  {
+    std::lock_guard<std::mutex> lock(picking_);
+    Slot& s = slots_[std::size_t(b)];
+    s.state = DRAWN;
+    s.thread = thread;
+    s.seconds = seconds;
+  }
+  finished_.fetch_add(1, std::memory_order_release);
+}
+
+void BandedDrawing::learn(int bands) {
+  // How much of the new measure each frame takes, and how far one frame may move a speed: a
+  // thread the system held up once gets less for a few frames, not nothing.
+  constexpr double TAKE = 0.25;
+  constexpr double MOST = 4.0;
+  const std::size_t threads = speed_.size();
+  work_.assign(threads, 0.0);
+  time_.assign(threads, 0.0);
+  for (int b = 0; b < bands; ++b) {
+    const Slot& s = slots_[std::size_t(b)];
+    if (s.thread < 0 || std::size_t(s.thread) >= threads) continue;
+    work_[std::size_t(s.thread)] += s.work;
+    time_[std::size_t(s.thread)] += s.seconds;
+  }
+  int measured = 0;
+  double mean = 0;
+  for (std::size_t t = 0; t < threads; ++t) {
+    if (!(work_[t] > 0) || !(time_[t] > 0)) continue;
+    work_[t] /= time_[t];  // now its rate
+    mean += work_[t];
+    ++measured;
+  }
+  if (measured < 2) return;
+  mean /= measured;
+  for (std::size_t t = 0; t < threads; ++t) {
+    if (!(work_[t] > 0) || !(time_[t] > 0)) continue;
+    const double r = std::clamp(work_[t] / mean, 1 / MOST, MOST);
+    speed_[t] = std::clamp(speed_[t] + TAKE * (r - speed_[t]), 1 / MOST, MOST);
+  }
 }
 
 }  // namespace vellicor

@@ -3,13 +3,20 @@
 // drawing everything that reaches it. Each pixel sees the same operations in the same order as
 // on one core, so the picture and its write tracking are those of one core, bit for bit.
 //
-// The threads are started once and then block between frames (no spinning). Cuts fall where
-// the work divides evenly, from a weight per tile row the caller estimates (where the actors
-// are): a shower of bullets near the top of the screen gets thin bands there.
+// The threads are started once and sleep between frames; a frame that will draw in bands wakes
+// them a little ahead (wake()), and they wait for the job awake for a moment, so the job does
+// not pay their wake-up. Cuts fall where the work divides evenly, from a weight per tile row the
+// caller estimates (where the actors are) and how fast each thread drew its band lately: a
+// shower of bullets near the top of the screen gets thin bands there, and a core shared with
+// another program gets less to draw.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -19,8 +26,11 @@
 
 namespace vellicor {
 
-// Worker threads that run the parts of one job at a time: run(parts, job) calls job(0) on the
-// calling thread and job(1) .. job(parts - 1) on the workers, and returns when all have.
+// Worker threads that run the parts of one job at a time: run(parts, job) calls job(part) for
+// every part 0 .. parts - 1 once, each on its own thread where it can, and returns when all
+// have. Part p belongs to thread p (0 is the caller); a part whose thread has not started it by
+// the time the caller is done with its own is run by the caller, so a worker the system is slow
+// to schedule delays nothing.
 class DrawPool {
  public:
   // `threads` counts the caller: threads - 1 workers (none where the build has no threads).
@@ -30,6 +40,11 @@ class DrawPool {
   DrawPool& operator=(const DrawPool&) = delete;
 
   int threads() const { return static_cast<int>(workers_.size()) + 1; }
+
+  // A job is coming soon: sleeping workers wake now and wait for it awake, for up to
+  // WARM_WAIT; past that they sleep again and the job wakes them.
+  static constexpr std::chrono::microseconds WARM_WAIT{2000};
+  void wake();
 
   // `parts` is clamped to 1 .. threads(). The job must not throw.
   template <class Job>
@@ -41,31 +56,91 @@ class DrawPool {
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
+  // The last job that claimed each part, on a cache line of its own.
+  struct alignas(64) Claim {
+    std::atomic<std::uint64_t> job{0};
+  };
   void run_erased(int parts, void (*call)(void*, int), void* job);
+  // Claims part `part` of job `job` for the calling thread; false when another has.
+  bool claim(int part, std::uint64_t job);
+  void run_part(int part, bool caller, int parts);
   void work(int part);
+
+  // The job being run: its number (from 1) in the high bits, its parts in the low 8.
+  std::atomic<std::uint64_t> posted_{0};
+  std::uint64_t jobs_ = 0;  // the caller's count of jobs posted
+  void (*call_)(void*, int) = nullptr;
+  void* job_ = nullptr;
+  std::atomic<int> done_{0};  // parts of the current job finished
+  std::unique_ptr<Claim[]> claims_;
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::condition_variable done_;
-  std::uint64_t generation_ = 0;  // moves once per job
-  int parts_ = 0;
-  int pending_ = 0;  // parts of the current job not yet finished on a worker
-  void (*call_)(void*, int) = nullptr;
-  void* job_ = nullptr;
-  bool stopping_ = false;
+  std::condition_variable done_cv_;
+  std::uint64_t warm_ = 0;       // wake() calls; under mutex_
+  bool caller_waiting_ = false;  // under mutex_
+  std::atomic<bool> stopping_{false};
   std::vector<std::thread> workers_;
 };
 
-// The first tile row of each of `bands` bands over weight.size() tile rows, in order, with
-// starts.back() == weight.size() added as the end: each band's weight as near the total's equal
-// share as whole rows allow, every band at least one row (fewer bands when there are fewer
-// rows). Weights are the expected work on each row; negative counts as zero.
+// The first tile row of each band over weight.size() tile rows, in order, with starts.back() ==
+// weight.size() added as the end: the largest of band b's weight / share[b] as small as whole
+// rows allow, every band at least one row (fewer bands when there are fewer rows: the first
+// ones). Weights are the expected work on each row, negative counting as zero; shares that are
+// not all positive count as equal.
+void balance_bands(const std::vector<double>& weight, const std::vector<double>& share,
+                   std::vector<int>& starts);
+// Equal shares among `bands`.
 void balance_bands(const std::vector<double>& weight, int bands, std::vector<int>& starts);
 
-// Adds to `weight` (one number per tile row of a canvas `height` pixels high) the work of
-// something drawn over the rows y - reach .. y + reach and as many columns: its pixels on each
-// tile row. Positions that are not finite, or far off, add nothing.
-void weigh_rows(std::vector<double>& weight, int height, double y, int reach);
+// The tile rows each actor of a frame reaches, in the order the actors draw: where to cut the
+// bands, and then for each band the actors it must draw. A band that walks only its own list
+// skips the others at no cost instead of testing every actor.
+class RowReach {
+ public:
+  // What drawing one actor costs in a band besides its pixels (its setup, its discs' clipping
+  // and marking), in pixels of a bullet's square: measured on the bullet stress, where an actor
+  // that reaches two bands costs as much again in the second as a 17 x 17 square of pixels.
+  static constexpr double PER_ACTOR = 285;
+
+  // No actors yet, for a canvas of `height` pixels (its Canvas::damage_rows() tile rows).
+  void start(int height);
+  // The next actor: every pixel it draws lies within `reach` pixels of the row at y (real), and
+  // it covers as many columns, which is the work it adds to those rows. A y that is not finite
+  // reaches every row (its drawing clips itself) and weighs nothing.
+  void add(double y, int reach);
+  std::size_t size() const { return reach_.size(); }
+  // Per tile row: the pixels the actors' squares cover there.
+  const std::vector<double>& weight() const;
+  // The work of the band of tile rows first_row .. end_row - 1: the pixels there, and
+  // PER_ACTOR for each actor that reaches them.
+  double work(int first_row, int end_row) const;
+  // balance_bands by work(): bands balanced with the cost of the actors that reach two.
+  void cut(const std::vector<double>& share, std::vector<int>& starts) const;
+  // Writes to out[0 ..) the indices of the actors that reach tile rows first_row .. end_row - 1,
+  // in order, and returns how many (out grows to size() when smaller; its tail is left as is).
+  std::size_t select(int first_row, int end_row, std::vector<std::uint32_t>& out) const;
+
+ private:
+  struct Rows {
+    std::uint16_t first, last;  // tile rows; first > last: none
+  };
+  int height_ = 0;
+  int rows_ = 0;  // tile rows
+  std::vector<Rows> reach_;
+  // Per pixel row (and one past the last): how much the summed width of the actors' squares
+  // changes there.
+  std::vector<double> steps_;
+  std::vector<std::uint32_t> first_count_, last_count_;  // per tile row: actors starting, ending
+  // Summed once asked: the weights; below[t] the weight of rows 0 .. t - 1; starting[t] the
+  // actors whose first row is above t, ended[t] those whose last row is (they reach no row from
+  // t on).
+  mutable bool summed_ = false;
+  mutable std::vector<double> weight_, below_;
+  mutable std::vector<std::uint32_t> starting_, ended_;
+  void sum() const;
+};
 
 // The cores this process may run on (its affinity, where the system tells it): a process pinned
 // to one core gains nothing from bands. At least 1.
@@ -78,25 +153,74 @@ class BandedDrawing {
 
   int threads() const { return pool_.threads(); }
   int threads_asked() const { return asked_; }  // more than threads() where threads are lacking
+  // A draw() is coming soon (DrawPool::wake).
+  void wake() { pool_.wake(); }
 
-  // Calls draw_band(band) for each band of `whole` (one thread each; a band canvas clips to its
-  // rows), with `row_weight` one number per tile row of whole (Canvas::damage_rows()). Returns
-  // when every band is drawn and its marks are back in whole. Nothing else may touch whole
-  // meanwhile, and draw_band may read what it likes but write nothing but the band it is given.
+  // Calls draw_band(band, b) for each band b of `whole` (a band canvas clips to its rows), the
+  // bands cut by `reach`'s work (RowReach::cut), two for each thread. Never are two bands that
+  // touch drawn at once, for a core writing next to the rows another writes is much slowed
+  // (each takes the other's cache lines from it: on the bullet stress, a third of such a band's
+  // time): thread t starts with band 2t, the even bands drawn together, then each thread takes
+  // its odd band when its neighbours are done, or any band free to draw that another thread has
+  // not started (one the system is slow to schedule). Returns when every band is drawn and its
+  // marks are back in whole. Nothing else may touch whole meanwhile, and draw_band may read
+  // what it likes but write nothing but the band it is given (and what is its own by b).
   template <class DrawBand>
-  void draw(Canvas& whole, const std::vector<double>& row_weight, DrawBand&& draw_band) {
-    balance_bands(row_weight, threads(), starts_);
-    const int bands = static_cast<int>(starts_.size()) - 1;
-    for (int b = 0; b < bands; ++b) bands_[b].begin_band(whole, starts_[b], starts_[b + 1]);
-    pool_.run(bands, [&](int b) { draw_band(bands_[b]); });
-    for (int b = 0; b < bands; ++b) whole.end_band(bands_[b]);
+  void draw(Canvas& whole, const RowReach& reach, DrawBand&& draw_band) {
+    const int bands = cut(reach);
+    for (int b = 0; b < bands; ++b) band(b).begin_band(whole, starts_[b], starts_[b + 1]);
+    pool_.run(threads(), [&](int thread) {
+      for (int b; (b = pick(thread)) >= 0;) {
+        const Clock::time_point start = Clock::now();
+        draw_band(band(b), b);
+        done(b, thread, start);
+      }
+    });
+    for (int b = 0; b < bands; ++b) whole.end_band(band(b));
+    learn(bands);
   }
 
+  // The last draw's bands: the first tile row of each, and the end; the thread that drew band
+  // b and how long it took, in seconds.
+  const std::vector<int>& starts() const { return starts_; }
+  int drawn_by(int b) const { return slots_[std::size_t(b)].thread; }
+  double seconds(int b) const { return slots_[std::size_t(b)].seconds; }
+
  private:
+  using Clock = std::chrono::steady_clock;
+  // A band canvas on cache lines of its own: each band writes its canvas's revision on every
+  // operation.
+  struct alignas(64) Band {
+    Canvas canvas{0, 0};
+  };
+  struct Slot {
+    int state = 0;  // WAITING, DRAWING or DRAWN
+    int thread = 0;
+    double seconds = 0;
+    double work = 0;  // RowReach::work of its rows
+  };
+  Canvas& band(int b) { return bands_[std::size_t(b)].canvas; }
+  // Cuts the bands for this draw (by each thread's speed) and returns how many.
+  int cut(const RowReach& reach);
+  // The next band for `thread` to draw, waiting while those left all touch one being drawn;
+  // -1 when none is left.
+  int pick(int thread);
+  void done(int b, int thread, Clock::time_point start);
+  // Each thread's speed from how long its bands took for their work.
+  void learn(int bands);
+
   int asked_;
   DrawPool pool_;
-  std::vector<Canvas> bands_;
+  std::vector<Band> bands_;
   std::vector<int> starts_;
+  std::vector<double> shares_;
+  std::mutex picking_;  // guards slots_ and waiting_ during a draw
+  std::vector<Slot> slots_;
+  int waiting_ = 0;               // bands not yet taken
+  std::atomic<int> finished_{0};  // bands drawn, to wait on without the lock
+  // Per thread: its drawing speed relative to the others' (mean 1), from the last frames.
+  std::vector<double> speed_;
+  std::vector<double> work_, time_;  // scratch for learn()
 };
 
 }  // namespace vellicor

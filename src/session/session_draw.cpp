@@ -12,6 +12,8 @@ namespace vellicor {
 
 void VellicorGame::draw() {
   const Shake shake{0, 0};
+  // The draw threads wake now, while the HUD and the background are done here.
+  if (draws_in_bands()) bands().wake();
   const HudTexts hud = hud_texts(*this);
   // The kept background needs the screen to stay the size that it was built for.
   if (background_is_fixed() && screen.width() == WIDTH && screen.height() == HEIGHT) {
@@ -51,56 +53,72 @@ VellicorGame::DrawThreads VellicorGame::default_draw_threads() {
 }
 
 void VellicorGame::draw_actors(Shake shake) {
-  if (!draw_actors_banded(shake)) draw_actor_layers(screen, shake, false);
+  if (!draw_actors_banded(shake)) draw_actor_layers(screen, shake, nullptr, 0);
   // Text goes through the font, which is no band's to share: after the bands, on this thread.
   for (const FloatingText& text : texts) text.draw(screen, font_sm, shake);
 }
 
-void VellicorGame::draw_actor_layers(Canvas& surface, Shake shake, bool cull) const {
-  const IRect band = surface.clip();
-  const double top = band.y;
-  const double bottom = band.y + band.h - 1;
-  // A bullet or particle whose pixels all lie above or below the band is skipped (it would
-  // draw nothing there); the few lasers, enemies and the ship go to every band, which clips them.
-  auto reaches = [&](double y, int reach) {
-    return !cull || !(y + reach < top || y - reach > bottom);
+void VellicorGame::draw_actor_layers(Canvas& surface, Shake shake, const std::uint32_t* picked,
+                                     std::size_t count) const {
+  // With `picked`, only the bullets and particles it names (indices into them in that order:
+  // enemy bullets, the ship's, particles) and in that order; the few lasers, enemies and the
+  // ship go to every band, which clips them.
+  const std::uint32_t* next = picked;
+  const std::uint32_t* const end = picked + (picked != nullptr ? count : 0);
+  std::size_t base = 0;
+  auto each = [&](std::size_t n, auto&& draw_one) {
+    if (picked == nullptr) {
+      for (std::size_t i = 0; i < n; ++i) draw_one(i);
+    } else {
+      for (; next != end && *next < base + n; ++next) draw_one(*next - base);
+    }
+    base += n;
   };
   for (const LaserBeam& laser : lasers) laser.draw(surface, shake);
-  for (const Projectile& p : enemy_projectiles) {
-    if (reaches(p.y + shake.y, p.draw_reach())) p.draw(surface, frame, shake);
-  }
-  for (const Projectile& p : player_projectiles) {
-    if (reaches(p.y + shake.y, p.draw_reach())) p.draw(surface, frame, shake);
-  }
+  each(enemy_projectiles.size(),
+       [&](std::size_t i) { enemy_projectiles[i].draw(surface, frame, shake); });
+  each(player_projectiles.size(),
+       [&](std::size_t i) { player_projectiles[i].draw(surface, frame, shake); });
   for (const auto& enemy : enemies) enemy->draw(surface, shake);
-  for (const Particle& particle : particles) {
-    if (reaches(particle.y + shake.y, std::max(particle.radius, 0) + 1)) {
-      particle.draw(surface, shake);
-    }
-  }
+  each(particles.size(), [&](std::size_t i) { particles[i].draw(surface, shake); });
   player.draw(surface, shake, focus_marker);
 }
 
-bool VellicorGame::draw_actors_banded(Shake shake) {
+bool VellicorGame::draws_in_bands() const {
   const std::size_t load = enemy_projectiles.size() + player_projectiles.size() + particles.size();
-  if (draw_threads.threads < 2 ||
-      load < static_cast<std::size_t>(std::max(0, draw_threads.min_actors)) ||
-      screen.damage_rows() < 2) {
-    return false;
+  return draw_threads.threads >= 2 &&
+         load >= static_cast<std::size_t>(std::max(0, draw_threads.min_actors)) &&
+         screen.damage_rows() >= 2;
+}
+
+bool VellicorGame::draw_actors_banded(Shake shake) {
+  if (!draws_in_bands()) return false;
+  BandedDrawing& banded = bands();
+  if (banded.threads() < 2) return false;  // a build without threads
+  // Where the work is: per tile row, the pixels each bullet's square covers there; and which
+  // rows each reaches, for each band's list.
+  band_reach_.start(screen.height());
+  for (const Projectile& p : enemy_projectiles) band_reach_.add(p.y + shake.y, p.draw_reach());
+  for (const Projectile& p : player_projectiles) band_reach_.add(p.y + shake.y, p.draw_reach());
+  for (const Particle& p : particles) band_reach_.add(p.y + shake.y, std::max(p.radius, 0) + 1);
+  if (band_picked_.size() < 2 * std::size_t(banded.threads())) {
+    band_picked_.resize(2 * std::size_t(banded.threads()));
   }
+  banded.draw(screen, band_reach_, [&](Canvas& band, int b) {
+    std::vector<std::uint32_t>& picked = band_picked_[std::size_t(b)];
+    const std::vector<int>& starts = banded.starts();
+    const std::size_t n =
+        band_reach_.select(starts[std::size_t(b)], starts[std::size_t(b) + 1], picked);
+    draw_actor_layers(band, shake, picked.data(), n);
+  });
+  return true;
+}
+
+BandedDrawing& VellicorGame::bands() {
   if (!banded_ || banded_->threads_asked() != draw_threads.threads) {
     banded_ = std::make_unique<BandedDrawing>(draw_threads.threads);
   }
-  if (banded_->threads() < 2) return false;  // a build without threads
-  // Where the work is: per tile row, the pixels each bullet's square covers there.
-  const int rows = screen.damage_rows();
-  band_weight_.assign(static_cast<std::size_t>(rows), 0.0);
-  auto weigh = [&](double y, int reach) { weigh_rows(band_weight_, screen.height(), y, reach); };
-  for (const Projectile& p : enemy_projectiles) weigh(p.y + shake.y, p.draw_reach());
-  for (const Projectile& p : player_projectiles) weigh(p.y + shake.y, p.draw_reach());
-  for (const Particle& p : particles) weigh(p.y + shake.y, std::max(p.radius, 0) + 1);
-  banded_->draw(screen, band_weight_, [&](Canvas& band) { draw_actor_layers(band, shake, true); });
-  return true;
+  return *banded_;
 }
 
 }  // namespace vellicor

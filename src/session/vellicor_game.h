@@ -194,11 +194,16 @@ class VellicorGame : public World {
   // Lasers, projectiles, enemies, particles, the ship and the floating texts, in that order
   // (session/session_draw.cpp, with draw()).
   void draw_actors(Shake shake);
-  // The actors but the texts on `surface`; with `cull`, only the bullets that reach its clip.
-  void draw_actor_layers(Canvas& surface, Shake shake, bool cull) const;
+  // The actors but the texts on `surface`; with `picked`, only the `count` bullets and
+  // particles it names (session_draw.cpp).
+  void draw_actor_layers(Canvas& surface, Shake shake, const std::uint32_t* picked,
+                         std::size_t count) const;
+  // Whether this frame's actors are drawn in bands (draw_threads).
+  bool draws_in_bands() const;
   // draw_actor_layers in bands on draw_threads.threads cores; false when the frame is drawn on
   // one core instead.
   bool draw_actors_banded(Shake shake);
+  BandedDrawing& bands();  // started on first use, again when draw_threads changes
 
   // Drawing caches, not game state: what draw() keeps so it need not repaint what repeats.
   KeptBackground kept_background_;  // over the HUD's two side panels
@@ -206,7 +211,8 @@ class VellicorGame : public World {
   Shake kept_shake_;
   std::vector<KeptBackground::Slot> hud_slots_;
   std::unique_ptr<BandedDrawing> banded_;  // started by the first frame drawn in bands
-  std::vector<double> band_weight_;        // per tile row: the pixels the bullets cover there
+  RowReach band_reach_;                    // the rows each bullet and particle reaches
+  std::vector<std::vector<std::uint32_t>> band_picked_;  // per band: what it draws
 };
 
 }  // namespace vellicor

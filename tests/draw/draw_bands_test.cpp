@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "draw/canvas.h"
@@ -17,24 +20,98 @@ TEST(BalanceBands, CutsWhereTheWeightDividesEvenly) {
   struct Case {
     const char* what;
     std::vector<double> weight;
-    int bands;
+    std::vector<double> share;  // one per band
     std::vector<int> starts;
   };
   const Case cases[] = {
-      {"even weight, even cuts", {1, 1, 1, 1, 1, 1, 1, 1}, 4, {0, 2, 4, 6, 8}},
-      {"nothing weighed: even cuts", {0, 0, 0, 0, 0, 0}, 3, {0, 2, 4, 6}},
-      {"work on top: thin bands there", {8, 8, 1, 1, 1, 1, 1, 1, 1, 1}, 2, {0, 1, 10}},
-      {"the crossing row goes to the nearer side", {1, 1, 3, 1, 1, 1}, 2, {0, 3, 6}},
-      {"all on one row: every band keeps a row", {0, 0, 9, 0, 0}, 3, {0, 2, 3, 5}},
-      {"more bands than rows: one a row", {1, 1}, 4, {0, 1, 2}},
-      {"one band", {3, 4, 5}, 1, {0, 3}},
-      {"negative counts as nothing", {-5, 1, 1, -5}, 2, {0, 2, 4}},
+      {"even weight, even cuts", {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1}, {0, 2, 4, 6, 8}},
+      {"nothing weighed: even cuts", {0, 0, 0, 0, 0, 0}, {1, 1, 1}, {0, 2, 4, 6}},
+      {"work on top: thin bands there", {9, 8, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 1}, {0, 1, 10}},
+      {"the heavy row goes where the larger band is smaller",
+       {1, 1, 3, 1, 1, 1},
+       {1, 1},
+       {0, 3, 6}},
+      {"all on one row: every band keeps a row, the first ones take the slack",
+       {0, 0, 9, 0, 0},
+       {1, 1, 1},
+       {0, 3, 4, 5}},
+      {"more bands than rows: one a row", {1, 1}, {1, 1, 1, 1}, {0, 1, 2}},
+      {"one band", {3, 4, 5}, {1}, {0, 3}},
+      {"negative counts as nothing", {-5, 1, 1, -5}, {1, 1}, {0, 2, 4}},
+      {"a thread twice as fast draws twice as much",
+       {1, 1, 1, 1, 1, 1, 1, 1, 1},
+       {1, 2},
+       {0, 3, 9}},
+      {"shares not all positive: equal", {1, 1, 1, 1, 1, 1}, {1, 0, 2}, {0, 2, 4, 6}},
   };
   for (const Case& c : cases) {
     std::vector<int> starts;
-    balance_bands(c.weight, c.bands, starts);
+    balance_bands(c.weight, c.share, starts);
     EXPECT_EQ(starts, c.starts) << c.what;
   }
+}
+
+// The rows each actor reaches, what each band must draw, and the cost of an actor in two bands.
+TEST(RowReach, ListsForEachBandTheActorsThatReachIt) {
+  constexpr int T = Canvas::DAMAGE_TILE;
+  RowReach reach;
+  reach.start(5 * T - 3);  // five tile rows, the last short
+  const double nan = std::nan("");
+  struct Actor {
+    double y;
+    int reach;
+  };
+  const Actor actors[] = {
+      {T - 1.0, 0},      // 0: the last pixel row of tile row 0
+      {T - 0.5, 1},      // 1: rows 14 .. 16, across the first cut
+      {-2.5, 1},         // 2: floor(-2.5) = -3: rows -4 .. -2, none on the canvas
+      {-0.5, 1},         // 3: rows -2 .. 0: tile row 0 only
+      {3.0 * T, 40},     // 4: from row 8 to the end: tile rows 0 .. 4
+      {5.0 * T - 3, 0},  // 5: just below the canvas: nothing
+      {nan, 3},          // 6: every row
+      {2.0 * T + 7, 2},  // 7: tile row 2
+  };
+  for (const Actor& a : actors) reach.add(a.y, a.reach);
+  ASSERT_EQ(reach.size(), 8u);
+  struct Band {
+    int first, end;
+    std::vector<std::uint32_t> actors;
+  };
+  const Band bands[] = {
+      {0, 1, {0, 1, 3, 4, 6}}, {1, 2, {1, 4, 6}},          {2, 3, {4, 6, 7}},
+      {3, 5, {4, 6}},          {0, 5, {0, 1, 3, 4, 6, 7}},
+  };
+  std::vector<std::uint32_t> out;
+  for (const Band& b : bands) {
+    const std::size_t n = reach.select(b.first, b.end, out);
+    EXPECT_EQ(std::vector<std::uint32_t>(out.begin(), out.begin() + long(n)), b.actors)
+        << "tile rows " << b.first << " .. " << b.end - 1;
+  }
+  // The pixels of each actor's square on each tile row: widths 1, 3, 3, 81 and 5.
+  const std::vector<double> weight = {1 + 3 * 2 + 3 * 1 + 81 * 8, 3 * 1 + 81 * 16, 81 * 16 + 5 * 5,
+                                      81 * 16, 81 * (T - 3)};
+  EXPECT_EQ(reach.weight(), weight);
+  // A band's work: its pixels and the actors that reach it, each once.
+  EXPECT_DOUBLE_EQ(reach.work(0, 2), weight[0] + weight[1] + 5 * RowReach::PER_ACTOR);
+  EXPECT_DOUBLE_EQ(reach.work(2, 5), weight[2] + weight[3] + weight[4] + 3 * RowReach::PER_ACTOR);
+  EXPECT_DOUBLE_EQ(reach.work(3, 3), 0.0);
+}
+
+// Cut by their work, bands balance the actors drawn twice as well as the pixels: a tile row
+// crowded with small actors is worth more than its pixels.
+TEST(RowReach, CutsCountTheActorsOfEachBand) {
+  constexpr int T = Canvas::DAMAGE_TILE;
+  RowReach reach;
+  reach.start(4 * T);
+  for (int i = 0; i < 200; ++i) reach.add(T / 2, 0);        // row 0: 200 one-pixel actors
+  for (int row = T; row < 4 * T; ++row) reach.add(row, 2);  // rows 1 .. 3: 5 x 5 squares
+  std::vector<int> by_pixels, by_work;
+  balance_bands(reach.weight(), 2, by_pixels);
+  reach.cut({1, 1}, by_work);
+  // Pixels alone: 200 on row 0 against 3 x 16 x 25 below, cut after row 2.
+  EXPECT_EQ(by_pixels, (std::vector<int>{0, 2, 4}));
+  // With the actors' own cost, row 0 weighs as much as the rest: a band of its own.
+  EXPECT_EQ(by_work, (std::vector<int>{0, 1, 4}));
 }
 
 TEST(DrawPool, RunsEveryPartOnceAndWaitsForThem) {
@@ -122,10 +199,12 @@ TEST(BandedDrawing, SamePixelsAndMarksAsOneCanvas) {
       c->set(5, 5, Rgba(9, 9, 9));  // marks before the bands begin stay
     }
     scribble(one, seed);
-    std::vector<double> weight(std::size_t(bands.damage_rows()), 1.0);
-    weight[seed % weight.size()] = 40.0;
+    // Uneven cuts: a crowd of actors on one row.
+    RowReach reach;
+    reach.start(bands.height());
+    for (int i = 0; i < 40; ++i) reach.add(double(seed * 16 % bands.height()), 8);
     const std::uint64_t before = bands.revision();
-    banded.draw(bands, weight, [&](Canvas& band) { scribble(band, seed); });
+    banded.draw(bands, reach, [&](Canvas& band, int) { scribble(band, seed); });
     EXPECT_GT(bands.revision(), before);
     ASSERT_EQ(state(bands), state(one)) << "seed " << seed;
     // The whole canvas is itself again afterwards.
@@ -135,11 +214,38 @@ TEST(BandedDrawing, SamePixelsAndMarksAsOneCanvas) {
   }
 }
 
+// Every band drawn once, and never two that touch at the same time, however the threads come.
+TEST(BandedDrawing, NeverDrawsTwoTouchingBandsAtOnce) {
+  BandedDrawing banded(4);
+  Canvas c(64, 16 * 40);
+  RowReach reach;
+  reach.start(c.height());
+  for (int y = 0; y < c.height(); y += 3) reach.add(y, 4);
+  std::vector<std::atomic<int>> drawing(8), drawn(8);
+  std::atomic<int> touching{0};
+  for (int round = 0; round < 30; ++round) {
+    banded.draw(c, reach, [&](Canvas& band, int b) {
+      drawing[std::size_t(b)] = 1;
+      for (int n : {b - 1, b + 1}) {
+        if (n >= 0 && n < 8 && drawing[std::size_t(n)] != 0) ++touching;
+      }
+      band.fill(Rgba(9, 9, 9));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));  // long enough to overlap
+      drawing[std::size_t(b)] = 0;
+      ++drawn[std::size_t(b)];
+    });
+  }
+  EXPECT_EQ(touching.load(), 0);
+  for (int b = 0; b < 8; ++b) EXPECT_EQ(drawn[std::size_t(b)].load(), 30) << "band " << b;
+}
+
 TEST(BandedDrawing, BandsThatDrawNothingLeaveTheRevision) {
   BandedDrawing banded(3);
   Canvas c(64, 64);
   const std::uint64_t before = c.revision();
-  banded.draw(c, std::vector<double>(4, 1.0), [](Canvas&) {});
+  RowReach reach;
+  reach.start(c.height());
+  banded.draw(c, reach, [](Canvas&, int) {});
   EXPECT_EQ(c.revision(), before);
 }
 
