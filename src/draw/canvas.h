@@ -161,17 +161,26 @@ class Canvas {
   static constexpr int DAMAGE_TILE = 16;
   void start_damage();
   void stop_damage() { recording_ = false; }
+  // Records again after stop_damage(), the marks as they were: writes in between are not
+  // recorded (they still move the revision and mark the window's changes).
+  void resume_damage() { recording_ = !damage_.empty(); }
   int damage_cols() const { return (width_ + DAMAGE_TILE - 1) / DAMAGE_TILE; }
   int damage_rows() const { return (height_ + DAMAGE_TILE - 1) / DAMAGE_TILE; }
   bool damaged(int tx, int ty) const {
     return damage_[static_cast<std::size_t>(ty) * damage_cols() + tx] != 0;
   }
   bool recording() const { return recording_; }
+  // damage_cols() x damage_rows() marks, row-major, non-zero = damaged; nullptr before any
+  // recording.
+  const std::uint8_t* damage_marks() const { return damage_.empty() ? nullptr : damage_.data(); }
   // Copies `src` (the same size as this canvas) over every tile the recording marked, tile runs
   // on one tile row that are close together joined into one long copy per pixel row (copying a
   // few unmarked pixels costs less than another copy). The way to put a kept picture back where
   // a frame drew on it.
   void copy_damage_from(const Canvas& src);
+  // The same over the tiles `marks` marks (a grid as damage_marks() gives, taken earlier),
+  // within the clip.
+  void copy_tiles_from(const Canvas& src, const std::uint8_t* marks);
   // Underlays: while recording, the recording's first write into a tile that meets `area`
   // first copies the tile's part inside `area` from `source` (whose pixel (0, 0) lands on this
   // canvas's (area.x, area.y)), then writes. A picture kept over an area (a translucent panel

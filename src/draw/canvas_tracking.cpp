@@ -95,12 +95,21 @@ void Canvas::first_touch(int tx, int ty) {
 }
 
 void Canvas::copy_damage_from(const Canvas& src) {
+  if (&src == this || damage_.empty()) return;
+  copy_tiles_from(src, damage_.data());
+}
+
+void Canvas::copy_tiles_from(const Canvas& src, const std::uint8_t* marks) {
   // Up to this many unmarked tiles between two runs on a tile row are copied along with them.
   constexpr int JOIN_GAP_TILES = 2;
-  if (&src == this || src.width_ != width_ || src.height_ != height_ || damage_.empty()) return;
+  if (&src == this || src.width_ != width_ || src.height_ != height_ || marks == nullptr ||
+      clip_y1_ < clip_y0_) {
+    return;
+  }
   const int cols = damage_cols();
-  for (int ty = 0; ty < damage_rows(); ++ty) {
-    const std::uint8_t* row = damage_.data() + std::size_t(ty) * cols;
+  // Only the tile rows within the clip: a band's.
+  for (int ty = clip_y0_ / DAMAGE_TILE; ty <= clip_y1_ / DAMAGE_TILE; ++ty) {
+    const std::uint8_t* row = marks + std::size_t(ty) * cols;
     for_each_tile_run(
         cols, JOIN_GAP_TILES, [&](int tx) { return row[tx] != 0; },
         [&](int first, int end) {

@@ -24,15 +24,16 @@ constexpr bool HAS_THREADS = true;
 // takes to be scheduled, tens of microseconds, which a band's few hundred would otherwise add.
 constexpr std::chrono::microseconds JOIN_WAIT{1000};
 
-// A moment's pause in a loop that waits for another core.
-inline void pause() {
+// A moment's pause in a loop that waits for another core, the `spins`th: past the first few
+// thousand (tens of microseconds) the core is offered to other threads too, for on a busy
+// machine the thread waited for may be one waiting for this core.
+inline void pause(int spins) {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
 #elif defined(__aarch64__)
   asm volatile("yield");
-#else
-  std::this_thread::yield();
 #endif
+  if (spins > 2048 && spins % 16 == 0) std::this_thread::yield();
 }
 
 constexpr std::uint64_t PART_BITS = 8;
@@ -104,7 +105,7 @@ void DrawPool::run_erased(int parts, void (*call)(void*, int), void* job) {
   }
   const Clock::time_point until = Clock::now() + JOIN_WAIT;
   for (int spins = 0; done_.load(std::memory_order_acquire) != parts; ++spins) {
-    pause();
+    pause(spins);
     if (spins % 64 == 63 && Clock::now() > until) {
       std::unique_lock<std::mutex> lock(mutex_);
       caller_waiting_ = true;
@@ -128,9 +129,10 @@ void DrawPool::work(int part) {
       // A successful claim means the job is not finished: what it points to is alive.
       if (part < parts && claim(part, seen)) run_part(part, false, parts);
       awake_until = Clock::time_point{};  // the next job is the next frame's: asleep till then
+      spins = 0;
       continue;
     }
-    pause();
+    pause(spins);
     if (spins % 64 != 63 || Clock::now() < awake_until) continue;
     std::unique_lock<std::mutex> lock(mutex_);
     wake_.wait(lock, [&] {
@@ -140,6 +142,7 @@ void DrawPool::work(int part) {
       warm_seen = warm_;
       awake_until = Clock::now() + WARM_WAIT;
     }
+    spins = 0;
   }
 }
 
@@ -220,7 +223,15 @@ void RowReach::start(int height) {
   steps_.assign(std::size_t(height_) + 1, 0.0);
   first_count_.assign(std::size_t(rows_), 0);
   last_count_.assign(std::size_t(rows_), 0);
+  other_.assign(std::size_t(rows_), 0.0);
   summed_ = false;
+}
+
+void RowReach::add_work(const std::vector<double>& per_row) {
+  summed_ = false;
+  for (std::size_t t = 0; t < other_.size() && t < per_row.size(); ++t) {
+    other_[t] += std::max(0.0, per_row[t]);
+  }
 }
 
 void RowReach::add(double y, int reach) {
@@ -265,7 +276,7 @@ const std::vector<double>& RowReach::weight() const {
 void RowReach::sum() const {
   if (summed_) return;
   const std::size_t rows = std::size_t(rows_);
-  weight_.assign(rows, 0.0);
+  weight_.assign(other_.begin(), other_.end());
   double width = 0;  // of the pixel row
   for (int y = 0; y < height_; ++y) {
     width += steps_[std::size_t(y)];
@@ -376,7 +387,8 @@ int BandedDrawing::pick(int thread) {
       }
     }
     // Every band left touches one being drawn: wait for a band to be done.
-    while (finished_.load(std::memory_order_acquire) == finished) pause();
+    for (int spins = 0; finished_.load(std::memory_order_acquire) == finished; ++spins)
+      pause(spins);
   }
 }
 

@@ -110,8 +110,11 @@ class RowReach {
   // it covers as many columns, which is the work it adds to those rows. A y that is not finite
   // reaches every row (its drawing clips itself) and weighs nothing.
   void add(double y, int reach);
+  // Other work on the tile rows, one number per row (extra entries are ignored), done in each
+  // band before its actors.
+  void add_work(const std::vector<double>& per_row);
   std::size_t size() const { return reach_.size(); }
-  // Per tile row: the pixels the actors' squares cover there.
+  // Per tile row: the pixels the actors' squares cover there, and add_work's.
   const std::vector<double>& weight() const;
   // The work of the band of tile rows first_row .. end_row - 1: the pixels there, and
   // PER_ACTOR for each actor that reaches them.
@@ -133,6 +136,7 @@ class RowReach {
   // changes there.
   std::vector<double> steps_;
   std::vector<std::uint32_t> first_count_, last_count_;  // per tile row: actors starting, ending
+  std::vector<double> other_;                            // per tile row: add_work's
   // Summed once asked: the weights; below[t] the weight of rows 0 .. t - 1; starting[t] the
   // actors whose first row is above t, ended[t] those whose last row is (they reach no row from
   // t on).

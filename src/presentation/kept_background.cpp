@@ -74,8 +74,8 @@ void KeptBackground::recompose(std::size_t a, IRect r, const ComposeOverlay& com
   changed_.push_back(r);
 }
 
-void KeptBackground::begin(Canvas& screen, const std::vector<Slot>& slots,
-                           const ComposeOverlay& compose) {
+bool KeptBackground::begin_slots(Canvas& screen, const std::vector<Slot>& slots,
+                                 const ComposeOverlay& compose) {
   changed_.clear();
   if (slots.size() != slots_.size()) {
     for (std::size_t a = 0; a < areas_.size(); ++a) recompose(a, areas_[a], compose);
@@ -90,17 +90,59 @@ void KeptBackground::begin(Canvas& screen, const std::vector<Slot>& slots,
     }
   }
   slots_ = slots;
-
   const bool same_size = screen.width() == kept_.width() && screen.height() == kept_.height();
-  if (restorable_ && &screen == finished_screen_ && same_size &&
-      screen.revision() == finished_revision_) {
+  return restorable_ && &screen == finished_screen_ && same_size &&
+         screen.revision() == finished_revision_;
+}
+
+void KeptBackground::start_recording(Canvas& screen) {
+  screen.start_damage();
+  for (std::size_t a = 0; a < areas_.size(); ++a) screen.add_underlay(plain_[a], areas_[a]);
+}
+
+void KeptBackground::begin(Canvas& screen, const std::vector<Slot>& slots,
+                           const ComposeOverlay& compose) {
+  if (begin_slots(screen, slots, compose)) {
     screen.copy_damage_from(kept_);
     for (const IRect& r : changed_) screen.copy_from(kept_, r, r.x, r.y);
   } else {
     screen.copy_from(kept_, {0, 0, kept_.width(), kept_.height()}, 0, 0);
   }
-  screen.start_damage();
-  for (std::size_t a = 0; a < areas_.size(); ++a) screen.add_underlay(plain_[a], areas_[a]);
+  start_recording(screen);
+}
+
+void KeptBackground::begin_banded(Canvas& screen, const std::vector<Slot>& slots,
+                                  const ComposeOverlay& compose, std::vector<double>& work) {
+  restore_all_ = !begin_slots(screen, slots, compose);
+  const int cols = screen.damage_cols();
+  const int rows = screen.damage_rows();
+  if (restore_all_) {
+    restore_tiles_.assign(std::size_t(cols) * rows, 1);
+  } else {
+    const std::uint8_t* marks = screen.damage_marks();
+    restore_tiles_.assign(std::size_t(cols) * rows, 0);
+    if (marks != nullptr) std::copy(marks, marks + restore_tiles_.size(), restore_tiles_.begin());
+    // What changed_ adds is little (a few texts): left out of the work.
+  }
+  work.assign(std::size_t(rows), 0.0);
+  for (int ty = 0; ty < rows; ++ty) {
+    int tiles = 0;
+    for (int tx = 0; tx < cols; ++tx) tiles += restore_tiles_[std::size_t(ty) * cols + tx] != 0;
+    work[std::size_t(ty)] = double(tiles) * T * T;
+  }
+  start_recording(screen);
+}
+
+void KeptBackground::restore(Canvas& band) const {
+  // Not recorded: in begin() the copy comes before the recording starts.
+  band.stop_damage();
+  if (restore_all_) {
+    band.copy_from(kept_, {0, 0, kept_.width(), kept_.height()}, 0, 0);
+  } else {
+    band.copy_tiles_from(kept_, restore_tiles_.data());
+    for (const IRect& r : changed_) band.copy_from(kept_, r, r.x, r.y);
+  }
+  band.resume_damage();
 }
 
 void KeptBackground::end_actors(Canvas& screen, const ComposeOverlay& compose) {

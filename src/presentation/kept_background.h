@@ -55,6 +55,15 @@ class KeptBackground {
   // (copying only what differs when the screen is as the last finish() left it) and starts
   // recording its damage with the plain areas as underlays. The actors draw next.
   void begin(Canvas& screen, const std::vector<Slot>& slots, const ComposeOverlay& compose);
+  // begin() for a screen whose actors are drawn in bands (draw/draw_bands.h): all of it but the
+  // copy, which each band then makes on its own rows by restore() before its actors, on its own
+  // core. The restore's work goes to `work` (per tile row, the pixels it copies there), to be
+  // added to the actors' for the cuts.
+  void begin_banded(Canvas& screen, const std::vector<Slot>& slots, const ComposeOverlay& compose,
+                    std::vector<double>& work);
+  // On a band of the screen begun by begin_banded, before the band draws: the copy begin() makes,
+  // on the band's rows.
+  void restore(Canvas& band) const;
   // After the actors: the overlay redrawn where they wrote inside the areas.
   void end_actors(Canvas& screen, const ComposeOverlay& compose);
   // Ends the frame: stops recording and notes the screen's revision.
@@ -63,6 +72,10 @@ class KeptBackground {
  private:
   // Recomposes `r` (within area a) of the kept picture.
   void recompose(std::size_t a, IRect r, const ComposeOverlay& compose);
+  // The slots' part of begin(); whether the screen's recorded tiles are all that differ from
+  // the kept picture (else all of it is copied).
+  bool begin_slots(Canvas& screen, const std::vector<Slot>& slots, const ComposeOverlay& compose);
+  void start_recording(Canvas& screen);
 
   std::vector<IRect> areas_;
   Canvas kept_{0, 0};
@@ -74,6 +87,10 @@ class KeptBackground {
   bool restorable_ = false;
   const Canvas* finished_screen_ = nullptr;
   std::uint64_t finished_revision_ = 0;
+  // What restore() copies: the tiles the screen had recorded when begin_banded started (and
+  // changed_), or with restore_all_ the whole picture.
+  std::vector<std::uint8_t> restore_tiles_;
+  bool restore_all_ = false;
 };
 
 }  // namespace vellicor

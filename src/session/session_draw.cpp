@@ -12,8 +12,13 @@ namespace vellicor {
 
 void VellicorGame::draw() {
   const Shake shake{0, 0};
-  // The draw threads wake now, while the HUD and the background are done here.
-  if (draws_in_bands()) bands().wake();
+  // In bands: the threads wake now, to be ready when the HUD and the background are done
+  // here, and the actors are weighed while the update has just left them in the cache.
+  const bool banded = draws_in_bands() && bands().threads() >= 2;
+  if (banded) {
+    bands().wake();
+    weigh_actors(shake);
+  }
   const HudTexts hud = hud_texts(*this);
   // The kept background needs the screen to stay the size that it was built for.
   if (background_is_fixed() && screen.width() == WIDTH && screen.height() == HEIGHT) {
@@ -29,8 +34,16 @@ void VellicorGame::draw() {
         kept_frame_ = frame;
         kept_shake_ = shake;
       }
-      kept_background_.begin(screen, hud_slots_, compose);
-      draw_actors(shake);
+      if (banded) {
+        // Each band puts the kept picture back on its rows itself, then draws its actors.
+        kept_background_.begin_banded(screen, hud_slots_, compose, restore_work_);
+        band_reach_.add_work(restore_work_);
+        draw_actors_in_bands(shake, &kept_background_);
+      } else {
+        kept_background_.begin(screen, hud_slots_, compose);
+        draw_actor_layers(screen, shake, nullptr, 0);
+      }
+      draw_texts(shake);
       kept_background_.end_actors(screen, compose);
       draw_ui(screen, *this, hud, HudParts::playfield);
       kept_background_.finish(screen);
@@ -41,7 +54,12 @@ void VellicorGame::draw() {
     kept_background_.forget();
   }
   draw_background(shake);
-  draw_actors(shake);
+  if (banded) {
+    draw_actors_in_bands(shake, nullptr);
+  } else {
+    draw_actor_layers(screen, shake, nullptr, 0);
+  }
+  draw_texts(shake);
   draw_ui(screen, *this, hud, HudParts::all);
 }
 
@@ -52,8 +70,7 @@ VellicorGame::DrawThreads VellicorGame::default_draw_threads() {
   return {std::clamp(usable_cores(), 1, 4), 1500};
 }
 
-void VellicorGame::draw_actors(Shake shake) {
-  if (!draw_actors_banded(shake)) draw_actor_layers(screen, shake, nullptr, 0);
+void VellicorGame::draw_texts(Shake shake) {
   // Text goes through the font, which is no band's to share: after the bands, on this thread.
   for (const FloatingText& text : texts) text.draw(screen, font_sm, shake);
 }
@@ -91,27 +108,28 @@ bool VellicorGame::draws_in_bands() const {
          screen.damage_rows() >= 2;
 }
 
-bool VellicorGame::draw_actors_banded(Shake shake) {
-  if (!draws_in_bands()) return false;
-  BandedDrawing& banded = bands();
-  if (banded.threads() < 2) return false;  // a build without threads
+void VellicorGame::weigh_actors(Shake shake) {
   // Where the work is: per tile row, the pixels each bullet's square covers there; and which
   // rows each reaches, for each band's list.
   band_reach_.start(screen.height());
   for (const Projectile& p : enemy_projectiles) band_reach_.add(p.y + shake.y, p.draw_reach());
   for (const Projectile& p : player_projectiles) band_reach_.add(p.y + shake.y, p.draw_reach());
   for (const Particle& p : particles) band_reach_.add(p.y + shake.y, std::max(p.radius, 0) + 1);
+}
+
+void VellicorGame::draw_actors_in_bands(Shake shake, const KeptBackground* restore) {
+  BandedDrawing& banded = bands();
   if (band_picked_.size() < 2 * std::size_t(banded.threads())) {
     band_picked_.resize(2 * std::size_t(banded.threads()));
   }
   banded.draw(screen, band_reach_, [&](Canvas& band, int b) {
+    if (restore != nullptr) restore->restore(band);
     std::vector<std::uint32_t>& picked = band_picked_[std::size_t(b)];
     const std::vector<int>& starts = banded.starts();
     const std::size_t n =
         band_reach_.select(starts[std::size_t(b)], starts[std::size_t(b) + 1], picked);
     draw_actor_layers(band, shake, picked.data(), n);
   });
-  return true;
 }
 
 BandedDrawing& VellicorGame::bands() {

@@ -191,18 +191,20 @@ class VellicorGame : public World {
   void initialise();
 
  private:
-  // Lasers, projectiles, enemies, particles, the ship and the floating texts, in that order
-  // (session/session_draw.cpp, with draw()).
-  void draw_actors(Shake shake);
+  // Lasers, projectiles, enemies, particles, the ship (draw_actor_layers), then the floating
+  // texts (draw_texts), in that order (session/session_draw.cpp, with draw()).
+  void draw_texts(Shake shake);
   // The actors but the texts on `surface`; with `picked`, only the `count` bullets and
   // particles it names (session_draw.cpp).
   void draw_actor_layers(Canvas& surface, Shake shake, const std::uint32_t* picked,
                          std::size_t count) const;
   // Whether this frame's actors are drawn in bands (draw_threads).
   bool draws_in_bands() const;
-  // draw_actor_layers in bands on draw_threads.threads cores; false when the frame is drawn on
-  // one core instead.
-  bool draw_actors_banded(Shake shake);
+  // Where the bullets and particles are, for the bands (band_reach_).
+  void weigh_actors(Shake shake);
+  // draw_actor_layers in bands on draw_threads.threads cores, weighed first; with `restore`,
+  // begun by begin_banded, each band first puts the kept picture back on its rows.
+  void draw_actors_in_bands(Shake shake, const KeptBackground* restore);
   BandedDrawing& bands();  // started on first use, again when draw_threads changes
 
   // Drawing caches, not game state: what draw() keeps so it need not repaint what repeats.
@@ -212,6 +214,7 @@ class VellicorGame : public World {
   std::vector<KeptBackground::Slot> hud_slots_;
   std::unique_ptr<BandedDrawing> banded_;  // started by the first frame drawn in bands
   RowReach band_reach_;                    // the rows each bullet and particle reaches
+  std::vector<double> restore_work_;       // per tile row: what the kept picture's restore copies
   std::vector<std::vector<std::uint32_t>> band_picked_;  // per band: what it draws
 };
 

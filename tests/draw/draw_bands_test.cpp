@@ -214,6 +214,43 @@ TEST(BandedDrawing, SamePixelsAndMarksAsOneCanvas) {
   }
 }
 
+// The kept picture put back where the last frame drew, as each band's first act (unrecorded,
+// between stop_damage and resume_damage), then the frame: as on one canvas, where the copy
+// comes before the recording starts.
+TEST(BandedDrawing, BandsPutBackTheLastFramesTilesAsOneCanvasDoes) {
+  BandedDrawing banded(3);
+  Canvas kept(300, 200);
+  scribble(kept, 77);
+  Canvas under(300, 200);
+  under.fill(Rgba(1, 2, 3));
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    Canvas one = kept, bands = kept;
+    for (Canvas* c : {&one, &bands}) {
+      c->track_changes();
+      c->start_damage();
+      scribble(*c, seed);  // the last frame
+      c->clear_changes();
+    }
+    one.copy_damage_from(kept);
+    one.start_damage();
+    one.add_underlay(under, {60, 30, 100, 90});
+    scribble(one, seed + 100);
+    const std::vector<std::uint8_t> marks(
+        bands.damage_marks(), bands.damage_marks() + bands.damage_cols() * bands.damage_rows());
+    bands.start_damage();
+    bands.add_underlay(under, {60, 30, 100, 90});
+    RowReach reach;
+    reach.start(bands.height());
+    banded.draw(bands, reach, [&](Canvas& band, int) {
+      band.stop_damage();
+      band.copy_tiles_from(kept, marks.data());
+      band.resume_damage();
+      scribble(band, seed + 100);
+    });
+    ASSERT_EQ(state(bands), state(one)) << "seed " << seed;
+  }
+}
+
 // Every band drawn once, and never two that touch at the same time, however the threads come.
 TEST(BandedDrawing, NeverDrawsTwoTouchingBandsAtOnce) {
   BandedDrawing banded(4);

@@ -25,17 +25,19 @@ struct Pilot {
   testing::Autoplay pilot;
 };
 
-// Equal pictures and change marks; the marks are then cleared, as the window does.
+// Equal pictures and change marks; the marks are then cleared, as the window does. Read
+// without writing (a writable pixels() counts as a write of the whole screen, after which the
+// next frame copies all of the kept picture back instead of the tiles it drew on).
 void expect_same_frame(Pilot& one, Pilot& bands, int f) {
-  Canvas& a = one.s.screen;
-  Canvas& b = bands.s.screen;
+  const Canvas& a = one.s.screen;
+  const Canvas& b = bands.s.screen;
   const std::size_t n = std::size_t(a.width()) * a.height();
   const std::size_t tiles = std::size_t(a.damage_cols()) * a.damage_rows();
   ASSERT_EQ(std::memcmp(a.pixels(), b.pixels(), n * 4), 0) << "pixels differ on frame " << f;
   ASSERT_EQ(std::memcmp(a.change_marks(), b.change_marks(), tiles), 0)
       << "change marks differ on frame " << f;
-  a.clear_changes();
-  b.clear_changes();
+  one.s.screen.clear_changes();
+  bands.s.screen.clear_changes();
 }
 
 TEST(SessionBands, EveryFrameOfAStoryAsOnOneCore) {
