@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "actors/effects.h"
@@ -100,7 +101,8 @@ BandsResult time_bands(int n, int threads, int frames, ProfileStore& profile) {
 
 // The actor drawing alone, as the session does it: the bullets of a stress frame drawn on a
 // screen with every tracker on (damage with an underlay, change marks), on one core and in
-// bands (weighed by where the bullets are, each band drawing those that reach it).
+// bands (weighed by where the bullets are, each band drawing those that reach it; the weighing
+// counted in).
 BandsResult time_actor_bands(int n, int threads, int frames, ProfileStore& profile) {
   Canvas screen(WIDTH, HEIGHT);
   Stress stress(screen, n, profile);
@@ -120,15 +122,17 @@ BandsResult time_actor_bands(int n, int threads, int frames, ProfileStore& profi
     stress.step();
     {
       const bool bands = (f / BLOCK) % 2 == 0;
-      // As the session: the threads woken while the frame's other work is done.
+      // As the session: the threads woken at the start of the frame, then its other work (here
+      // putting the backdrop back), then the bullets weighed and drawn.
       if (bands) banded.wake();
       c.copy_from(backdrop, {0, 0, WIDTH, HEIGHT}, 0, 0);
       c.start_damage();
       c.add_underlay(panel, {0, 0, 200, 720});
       const auto start = Clock::now();
       if (bands) {
-        reach.start(HEIGHT);
-        for (const Projectile& p : bullets) reach.add(p.y, p.draw_reach());
+        banded.weigh(reach, HEIGHT, bullets.size(), [&](std::size_t i) {
+          return std::pair<double, int>(bullets[i].y, bullets[i].draw_reach());
+        });
         banded.draw(c, reach, [&](Canvas& band, int b) {
           std::vector<std::uint32_t>& mine = picked[std::size_t(b)];
           const std::size_t n = reach.select(banded.starts()[std::size_t(b)],
@@ -357,7 +361,8 @@ int main(int argc, char** argv) {
 
   std::printf(
       "The actor drawing as the session does it, alone: the bullets of a stress frame on the "
-      "screen with every tracker on, on one core and in %d bands (taking turns by "
+      "screen with every tracker on, on one core and in %d threads (two bands each, no two "
+      "touching bands drawn at once; the weighing of the bullets counted in; taking turns by "
       "blocks of 10 frames, the first 2 of each untimed); medians. Denominator: the same frames on "
       "one core. Machine: %u "
       "cores, load average (1 / 5 / 15 min) %s before and %s after; bands gain only as far as "
@@ -379,8 +384,9 @@ int main(int argc, char** argv) {
   }
   a.print();
   std::printf(
-      "The whole of the session's `draw()` in the bullet stress (the kept background's "
-      "copy-back and the HUD stay on one core), each frame drawn on one core and in %d "
+      "The whole of the session's `draw()` in the bullet stress (each band puts the kept "
+      "background back on its own rows before its actors; the HUD stays on one core), each "
+      "frame drawn on one core and in %d "
       "bands (taking turns by blocks of 10 frames, the first 2 of each untimed); medians. "
       "Denominator: the same frames' one-core "
       "draw. Machine: %u cores, load average (1 / 5 / 15 min) %s before and %s after; bands "

@@ -208,16 +208,21 @@ class Canvas {
 
   // --- drawing in bands ----------------------------------------------------------------------
   // Several threads may draw one picture at once, each through a band: a canvas that draws into
-  // whole's pixels on the tile rows first_row .. end_row - 1 only (its clip, within whole's),
-  // with whole's write tracking for those rows (the damage being recorded, its underlays, the
-  // change marks) as they stand. Bands of one canvas on different tile rows write different
-  // pixels and marks, so they need no locks, provided whole itself is left alone until
-  // end_band has taken every band back. A band draws through its operations only (not
-  // pixels(), not set_clip) and allocates nothing once its grids have grown to whole's.
-  void begin_band(Canvas& whole, int first_row, int end_row);
-  // Takes back what `band` drew since begin_band: the marks of its tile rows, and the revision
-  // moves when it wrote. The band no longer draws anywhere.
-  void end_band(Canvas& band);
+  // whole's pixels on the rows y0 .. y1 - 1 only (its clip, within whole's), with whole's write
+  // tracking (the damage being recorded, its underlays, the change marks) as it stands, in grids
+  // of its own. Bands of one canvas on different rows write different pixels and grids, so they
+  // need no locks, provided whole itself is left alone until end_bands has taken them back. A
+  // band's rows need not be whole tile rows: a tile cut by a band's edge is marked by each band
+  // that writes in it, and underlaid by each on its own rows. A band draws through its
+  // operations only (not pixels(), not set_clip) and allocates nothing once its grids have grown
+  // to whole's.
+  void begin_band(Canvas& whole, int y0, int y1);
+  // Takes back what the n bands (in order from the top, none overlapping) drew since
+  // begin_band: the marks of their rows, as one canvas would have made them, and the revision
+  // moves when they wrote. A tile cut by bands' edges that any band wrote in is underlaid on the
+  // rows of the others too, as the first write would have done on one canvas. The bands no
+  // longer draw anywhere.
+  void end_bands(Canvas* const* bands, int n);
 
  private:
   std::size_t pixel_count() const {
@@ -234,8 +239,12 @@ class Canvas {
     if (recording_ || tracking_) mark_damage(y, x0, x1);
   }
   void mark_damage(int y, int x0, int x1);
-  // The first write of the recording into tile (tx, ty): copies the underlays' part of it.
+  // The first write of the recording into tile (tx, ty): copies the underlays' part of it (on
+  // a band, of its rows).
   void first_touch(int tx, int ty);
+  // Copies the underlays' part of tile (tx, ty) on the pixel rows y0 .. y1 - 1; whether the
+  // tile meets any.
+  bool copy_underlays(int tx, int ty, long long y0, long long y1);
   void fill_span(int y, int x0, int x1, std::uint32_t packed);
   void blend_span(int y, int x0, int x1, const kernels::Source& src);
   // Up to three discs (null: none) clipped, their tiles marked, and their rows painted in one
@@ -283,6 +292,9 @@ class Canvas {
   std::vector<std::uint8_t> underlaid_;  // same shape as damage_
   bool tracking_ = false;
   std::vector<std::uint8_t> changes_;  // the window's marks, same shape; empty until tracked
+  // The rows a band owns (begin_band), y0 .. y1 - 1; all on any other canvas.
+  int band_y0_ = 0;
+  int band_y1_ = 1 << 30;
 };
 
 }  // namespace vellicor

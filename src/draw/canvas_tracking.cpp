@@ -71,6 +71,12 @@ void Canvas::mark_damage(int y, int x0, int x1) {
 }
 
 void Canvas::first_touch(int tx, int ty) {
+  if (copy_underlays(tx, ty, band_y0_, band_y1_)) {
+    underlaid_[std::size_t(ty) * damage_cols() + tx] = 1;
+  }
+}
+
+bool Canvas::copy_underlays(int tx, int ty, i64 rows0, i64 rows1) {
   const i64 tx0 = i64(tx) * DAMAGE_TILE;
   const i64 ty0 = i64(ty) * DAMAGE_TILE;
   const i64 tx1 = std::min<i64>(tx0 + DAMAGE_TILE, width_);
@@ -83,15 +89,17 @@ void Canvas::first_touch(int tx, int ty) {
     const i64 x1 = std::min<i64>(tx1, i64(u.area.x) + u.area.w);
     const i64 y1 = std::min<i64>(ty1, i64(u.area.y) + u.area.h);
     if (x0 >= x1 || y0 >= y1) continue;
+    // The tile meets the area, whether or not these rows do: on one canvas the tile is copied
+    // whole, and a band's rows are part of it.
     any = true;
-    for (i64 y = y0; y < y1; ++y) {
+    for (i64 y = std::max(y0, rows0); y < std::min(y1, rows1); ++y) {
       const std::uint32_t* src = u.source->data_ +
                                  std::size_t(y - u.area.y) * std::size_t(u.source->width_) +
                                  std::size_t(x0 - u.area.x);
       std::copy(src, src + (x1 - x0), data_ + std::size_t(y) * width_ + std::size_t(x0));
     }
   }
-  if (any) underlaid_[std::size_t(ty) * damage_cols() + tx] = 1;
+  return any;
 }
 
 void Canvas::copy_damage_from(const Canvas& src) {
@@ -120,57 +128,102 @@ void Canvas::copy_tiles_from(const Canvas& src, const std::uint8_t* marks) {
   }
 }
 
-void Canvas::begin_band(Canvas& whole, int first_row, int end_row) {
+void Canvas::begin_band(Canvas& whole, int y0, int y1) {
   width_ = whole.width_;
   height_ = whole.height_;
   own_.clear();
   data_ = whole.data_;
-  // Counted from 0: end_band adds what the band wrote to whole's revision.
+  // Counted from 0: end_bands adds what the band wrote to whole's revision.
   revision_ = 0;
+  band_y0_ = std::clamp(y0, 0, height_);
+  band_y1_ = std::clamp(y1, band_y0_, height_);
   recording_ = whole.recording_;
-  damage_.assign(whole.damage_.begin(), whole.damage_.end());
-  underlaid_.assign(whole.underlaid_.begin(), whole.underlaid_.end());
+  tracking_ = whole.tracking_;
   for (int k = 0; k < whole.underlay_count_; ++k) underlays_[k] = whole.underlays_[k];
   underlay_count_ = whole.underlay_count_;
-  tracking_ = whole.tracking_;
-  changes_.assign(whole.changes_.begin(), whole.changes_.end());
-  const int y0 = std::max(whole.clip_y0_, first_row * DAMAGE_TILE);
-  const int y1 = std::min(whole.clip_y1_, end_row * DAMAGE_TILE - 1);
+  // The grids' rows the band reaches, as whole has them; the rest is never read.
+  const std::size_t cols = std::size_t(damage_cols());
+  const std::size_t from = std::size_t(band_y0_ / DAMAGE_TILE) * cols;
+  const std::size_t to = std::size_t((band_y1_ + DAMAGE_TILE - 1) / DAMAGE_TILE) * cols;
+  auto take = [&](std::vector<std::uint8_t>& mine, const std::vector<std::uint8_t>& theirs) {
+    mine.resize(theirs.size());
+    if (to <= theirs.size()) {
+      std::copy(theirs.begin() + std::ptrdiff_t(from), theirs.begin() + std::ptrdiff_t(to),
+                mine.begin() + std::ptrdiff_t(from));
+    }
+  };
+  take(damage_, whole.damage_);
+  take(underlaid_, whole.underlaid_);
+  take(changes_, whole.changes_);
   clip_x0_ = whole.clip_x0_;
   clip_x1_ = whole.clip_x1_;
-  clip_y0_ = y0;
-  clip_y1_ = y1;
-  if (y1 < y0 || clip_x1_ < clip_x0_) {
+  clip_y0_ = std::max(whole.clip_y0_, band_y0_);
+  clip_y1_ = std::min(whole.clip_y1_, band_y1_ - 1);
+  if (clip_y1_ < clip_y0_ || clip_x1_ < clip_x0_) {
     clip_x0_ = clip_y0_ = 0;
     clip_x1_ = clip_y1_ = -1;
   }
 }
 
-void Canvas::end_band(Canvas& band) {
-  if (band.data_ != data_ || band.width_ != width_ || band.height_ != height_) return;
-  revision_ += band.revision_;
-  if (band.clip_y1_ >= band.clip_y0_) {
-    // Only the band's own tile rows: the rest of its grids is a stale copy.
-    const std::size_t cols = std::size_t(damage_cols());
-    const std::size_t from = std::size_t(band.clip_y0_ / DAMAGE_TILE) * cols;
-    const std::size_t to = std::size_t(band.clip_y1_ / DAMAGE_TILE + 1) * cols;
-    auto take = [&](std::vector<std::uint8_t>& mine, const std::vector<std::uint8_t>& theirs) {
-      if (mine.size() == theirs.size() && to <= mine.size()) {
-        std::copy(theirs.begin() + std::ptrdiff_t(from), theirs.begin() + std::ptrdiff_t(to),
-                  mine.begin() + std::ptrdiff_t(from));
-      }
-    };
-    if (recording_) {
-      take(damage_, band.damage_);
-      take(underlaid_, band.underlaid_);
-    }
-    if (tracking_) take(changes_, band.changes_);
+void Canvas::end_bands(Canvas* const* bands, int n) {
+  auto mine = [&](const Canvas* b) {
+    return b != nullptr && b->data_ == data_ && b->width_ == width_ && b->height_ == height_ &&
+           b->damage_.size() == damage_.size() && b->underlaid_.size() == underlaid_.size() &&
+           b->changes_.size() == changes_.size();
+  };
+  for (int b = 0; b < n; ++b) {
+    if (mine(bands[b])) revision_ += bands[b]->revision_;
   }
-  band.data_ = band.own_.data();
-  band.width_ = band.height_ = 0;
-  band.recording_ = band.tracking_ = false;
-  band.underlay_count_ = 0;
-  band.reset_clip();
+  const int cols = damage_cols();
+  int first = 0;  // the first band that may meet the tile row
+  for (int ty = 0; ty < damage_rows(); ++ty) {
+    const int r0 = ty * DAMAGE_TILE;
+    const int r1 = std::min(r0 + DAMAGE_TILE, height_);
+    while (first < n && (!mine(bands[first]) || bands[first]->band_y1_ <= r0)) ++first;
+    int end = first;  // bands first .. end - 1 meet it
+    while (end < n && (!mine(bands[end]) || bands[end]->band_y0_ < r1)) ++end;
+    while (end > first && !mine(bands[end - 1])) --end;
+    if (end == first) continue;
+    const std::size_t row = std::size_t(ty) * cols;
+    for (int tx = 0; tx < cols; ++tx) {
+      const std::size_t i = row + std::size_t(tx);
+      std::uint8_t damaged = 0, underlaid = 0, changed = 0;
+      for (int b = first; b < end; ++b) {
+        if (!mine(bands[b])) continue;
+        damaged |= bands[b]->damage_.empty() ? 0 : bands[b]->damage_[i];
+        underlaid |= bands[b]->underlaid_.empty() ? 0 : bands[b]->underlaid_[i];
+        changed |= bands[b]->changes_.empty() ? 0 : bands[b]->changes_[i];
+      }
+      if (recording_ && !damage_.empty()) {
+        // A tile cut by bands' edges, first written by some of them: the underlay goes on the
+        // others' rows too.
+        if (end - first > 1 && damaged != 0 && damage_[i] == 0 && underlay_count_ > 0) {
+          for (int b = first; b < end; ++b) {
+            const Canvas& band = *bands[b];
+            if (mine(&band) && band.damage_[i] == 0 &&
+                copy_underlays(tx, ty, band.band_y0_, band.band_y1_)) {
+              underlaid = 1;
+              ++revision_;
+            }
+          }
+        }
+        damage_[i] = damaged;
+        underlaid_[i] = underlaid;
+      }
+      if (tracking_ && !changes_.empty()) changes_[i] = changed;
+    }
+  }
+  for (int b = 0; b < n; ++b) {
+    Canvas* band = bands[b];
+    if (band == nullptr || band == this) continue;
+    band->data_ = band->own_.data();
+    band->width_ = band->height_ = 0;
+    band->recording_ = band->tracking_ = false;
+    band->underlay_count_ = 0;
+    band->band_y0_ = 0;
+    band->band_y1_ = 1 << 30;
+    band->reset_clip();
+  }
 }
 
 }  // namespace vellicor

@@ -38,6 +38,8 @@ inline void pause(int spins) {
 
 constexpr std::uint64_t PART_BITS = 8;
 constexpr std::uint64_t PART_MASK = (std::uint64_t{1} << PART_BITS) - 1;
+constexpr std::uint64_t MORE = std::uint64_t{1} << PART_BITS;
+constexpr std::uint64_t NUMBER_SHIFT = PART_BITS + 1;
 
 }  // namespace
 
@@ -84,7 +86,7 @@ void DrawPool::run_part(int part, bool caller, int parts) {
   }
 }
 
-void DrawPool::run_erased(int parts, void (*call)(void*, int), void* job) {
+void DrawPool::run_erased(int parts, void (*call)(void*, int), void* job, bool more) {
   parts = std::clamp(parts, 1, threads());
   call_ = call;
   job_ = job;
@@ -94,7 +96,8 @@ void DrawPool::run_erased(int parts, void (*call)(void*, int), void* job) {
     return;
   }
   const std::uint64_t number = ++jobs_;
-  posted_.store(number << PART_BITS | std::uint64_t(parts), std::memory_order_release);
+  posted_.store(number << NUMBER_SHIFT | (more ? MORE : 0) | std::uint64_t(parts),
+                std::memory_order_release);
   {
     // Taken after the job is posted, so a worker going to sleep either sees it or is woken.
     std::lock_guard<std::mutex> lock(mutex_);
@@ -123,12 +126,13 @@ void DrawPool::work(int part) {
   for (int spins = 0;; ++spins) {
     if (stopping_.load(std::memory_order_acquire)) return;
     const std::uint64_t posted = posted_.load(std::memory_order_acquire);
-    if ((posted >> PART_BITS) != seen) {
-      seen = posted >> PART_BITS;
+    if ((posted >> NUMBER_SHIFT) != seen) {
+      seen = posted >> NUMBER_SHIFT;
       const int parts = static_cast<int>(posted & PART_MASK);
       // A successful claim means the job is not finished: what it points to is alive.
       if (part < parts && claim(part, seen)) run_part(part, false, parts);
-      awake_until = Clock::time_point{};  // the next job is the next frame's: asleep till then
+      // Awake for the job that follows, else asleep till the next frame's.
+      awake_until = (posted & MORE) != 0 ? Clock::now() + WARM_WAIT : Clock::time_point{};
       spins = 0;
       continue;
     }
@@ -136,7 +140,7 @@ void DrawPool::work(int part) {
     if (spins % 64 != 63 || Clock::now() < awake_until) continue;
     std::unique_lock<std::mutex> lock(mutex_);
     wake_.wait(lock, [&] {
-      return stopping_.load() || (posted_.load() >> PART_BITS) != seen || warm_ != warm_seen;
+      return stopping_.load() || (posted_.load() >> NUMBER_SHIFT) != seen || warm_ != warm_seen;
     });
     if (warm_ != warm_seen) {
       warm_seen = warm_;
@@ -179,9 +183,18 @@ void cut_bands(int rows, const std::vector<double>& share, Cost&& cost, std::vec
     int first = 0;
     for (int b = 0; b + 1 < bands; ++b) {
       const int highest = rows - (bands - 1 - b);  // every band after keeps a row
+      const double cap = bound * s(b);
+      if (work(first, first + 1) > cap) return false;
+      // The last end that keeps the cap: work grows with the end.
       int end = first + 1;
-      if (work(first, end) > bound * s(b)) return false;
-      while (end < highest && work(first, end + 1) <= bound * s(b)) ++end;
+      for (int top = highest; end < top;) {
+        const int mid = end + (top - end + 1) / 2;
+        if (work(first, mid) <= cap) {
+          end = mid;
+        } else {
+          top = mid - 1;
+        }
+      }
       if (cuts != nullptr) cuts->push_back(end);
       first = end;
     }
@@ -190,7 +203,7 @@ void cut_bands(int rows, const std::vector<double>& share, Cost&& cost, std::vec
   double lo = 0;
   double hi = 0;  // a bound any cut keeps
   for (int b = 0; b < bands; ++b) hi = std::max(hi, work(0, rows) / s(b));
-  for (int i = 0; i < 64 && lo < hi; ++i) {
+  while (hi - lo > hi * 1e-9) {
     const double mid = lo + (hi - lo) / 2;
     if (mid <= lo || mid >= hi) break;
     (pack(mid, nullptr) ? hi : lo) = mid;
@@ -216,35 +229,38 @@ void balance_bands(const std::vector<double>& weight, int bands, std::vector<int
   balance_bands(weight, std::vector<double>(std::size_t(std::max(1, bands)), 1.0), starts);
 }
 
-void RowReach::start(int height) {
+void RowReach::start(int height, std::size_t count, int parts) {
   height_ = std::max(0, height);
-  rows_ = (height_ + Canvas::DAMAGE_TILE - 1) / Canvas::DAMAGE_TILE;
-  reach_.clear();
-  steps_.assign(std::size_t(height_) + 1, 0.0);
-  first_count_.assign(std::size_t(rows_), 0);
-  last_count_.assign(std::size_t(rows_), 0);
-  other_.assign(std::size_t(rows_), 0.0);
-  summed_ = false;
-}
-
-void RowReach::add_work(const std::vector<double>& per_row) {
-  summed_ = false;
-  for (std::size_t t = 0; t < other_.size() && t < per_row.size(); ++t) {
-    other_[t] += std::max(0.0, per_row[t]);
+  reach_.assign(count, Rows{1, 0});
+  tallies_.resize(std::size_t(std::max(1, parts)));
+  // Each tally's grids padded at their ends, so that no two threads' share a cache line.
+  constexpr std::size_t PAD = 16;
+  const std::size_t rows = std::size_t(height_);
+  for (Tally& t : tallies_) {
+    t.steps.assign(rows + 1 + PAD, 0.0);
+    t.first.assign(rows + PAD, 0);
+    t.last.assign(rows + PAD, 0);
   }
+  other_.assign(rows, 0.0);
+  summed_ = false;
 }
 
 void RowReach::add(double y, int reach) {
+  reach_.push_back(Rows{1, 0});
+  place(0, reach_.size() - 1, y, reach);
+}
+
+void RowReach::place(int part, std::size_t i, double y, int reach) {
   summed_ = false;
-  if (rows_ == 0) {
-    reach_.push_back({1, 0});
+  if (height_ == 0 || i >= reach_.size() || part < 0 || std::size_t(part) >= tallies_.size()) {
     return;
   }
+  Tally& t = tallies_[std::size_t(part)];
   if (!(y > -1e6 && y < 1e6)) {
     // Not finite (or far beyond any canvas): every band draws it; it weighs nothing.
-    reach_.push_back({0, std::uint16_t(rows_ - 1)});
-    ++first_count_[0];
-    ++last_count_[std::size_t(rows_ - 1)];
+    reach_[i] = {0, height_ - 1};
+    ++t.first[0];
+    ++t.last[std::size_t(height_ - 1)];
     return;
   }
   reach = std::max(reach, 0);
@@ -252,20 +268,21 @@ void RowReach::add(double y, int reach) {
   centre -= centre > y;
   const int y0 = std::max(0, centre - reach);
   const int y1 = std::min(height_ - 1, centre + reach);
-  if (y0 > y1) {
-    reach_.push_back({1, 0});
-    return;
-  }
-  const int t0 = y0 / Canvas::DAMAGE_TILE;
-  const int t1 = y1 / Canvas::DAMAGE_TILE;
-  reach_.push_back({std::uint16_t(t0), std::uint16_t(t1)});
-  ++first_count_[std::size_t(t0)];
-  ++last_count_[std::size_t(t1)];
-  // Its width on each of the pixel rows y0 .. y1, as a step up and a step down: summed per
-  // tile row once, not row by row for every actor.
+  if (y0 > y1) return;  // no row: left as none
+  reach_[i] = {y0, y1};
+  ++t.first[std::size_t(y0)];
+  ++t.last[std::size_t(y1)];
+  // Its width on each of the rows y0 .. y1, as a step up and a step down: summed once for all.
   const double width = 2.0 * reach + 1;
-  steps_[std::size_t(y0)] += width;
-  steps_[std::size_t(y1) + 1] -= width;
+  t.steps[std::size_t(y0)] += width;
+  t.steps[std::size_t(y1) + 1] -= width;
+}
+
+void RowReach::add_work(const std::vector<double>& per_row) {
+  summed_ = false;
+  for (std::size_t y = 0; y < other_.size() && y < per_row.size(); ++y) {
+    other_[y] += std::max(0.0, per_row[y]);
+  }
 }
 
 const std::vector<double>& RowReach::weight() const {
@@ -275,29 +292,33 @@ const std::vector<double>& RowReach::weight() const {
 
 void RowReach::sum() const {
   if (summed_) return;
-  const std::size_t rows = std::size_t(rows_);
-  weight_.assign(other_.begin(), other_.end());
-  double width = 0;  // of the pixel row
-  for (int y = 0; y < height_; ++y) {
-    width += steps_[std::size_t(y)];
-    weight_[std::size_t(y / Canvas::DAMAGE_TILE)] += width;
-  }
-  below_.assign(rows + 1, 0.0);
-  starting_.assign(rows + 1, 0);
-  ended_.assign(rows + 1, 0);
-  for (std::size_t t = 0; t < rows; ++t) {
-    below_[t + 1] = below_[t] + weight_[t];
-    starting_[t + 1] = starting_[t] + first_count_[t];
-    ended_[t + 1] = ended_[t] + last_count_[t];
+  const std::size_t rows = std::size_t(height_);
+  weight_.resize(rows);
+  below_.resize(rows + 1);
+  starting_.resize(rows + 1);
+  ended_.resize(rows + 1);
+  below_[0] = 0;
+  starting_[0] = ended_[0] = 0;
+  double width = 0;  // of the actors' squares on the row
+  for (std::size_t y = 0; y < rows; ++y) {
+    std::uint32_t first = 0, last = 0;
+    for (const Tally& t : tallies_) {
+      width += t.steps[y];
+      first += t.first[y];
+      last += t.last[y];
+    }
+    weight_[y] = width + other_[y];
+    below_[y + 1] = below_[y] + weight_[y];
+    starting_[y + 1] = starting_[y] + first;
+    ended_[y + 1] = ended_[y] + last;
   }
   summed_ = true;
 }
 
 double RowReach::work(int first_row, int end_row) const {
   sum();
-  const int rows = rows_;
-  first_row = std::clamp(first_row, 0, rows);
-  end_row = std::clamp(end_row, first_row, rows);
+  first_row = std::clamp(first_row, 0, height_);
+  end_row = std::clamp(end_row, first_row, height_);
   // The actors reaching the band: those starting above its end, but for those ended above it.
   const double actors = double(starting_[std::size_t(end_row)]) - ended_[std::size_t(first_row)];
   return below_[std::size_t(end_row)] - below_[std::size_t(first_row)] +
@@ -307,7 +328,7 @@ double RowReach::work(int first_row, int end_row) const {
 void RowReach::cut(const std::vector<double>& share, std::vector<int>& starts) const {
   sum();
   cut_bands(
-      rows_, share, [&](int first, int end) { return work(first, end); }, starts);
+      height_, share, [&](int first, int end) { return work(first, end); }, starts);
 }
 
 std::size_t RowReach::select(int first_row, int end_row, std::vector<std::uint32_t>& out) const {
@@ -319,8 +340,7 @@ std::size_t RowReach::select(int first_row, int end_row, std::vector<std::uint32
   const Rows* r = reach_.data();
   for (std::size_t i = 0; i < n; ++i) {
     o[k] = static_cast<std::uint32_t>(i);
-    k += std::size_t((int(r[i].last) >= first_row) & (int(r[i].first) < end_row) &
-                     (r[i].first <= r[i].last));
+    k += std::size_t((r[i].last >= first_row) & (r[i].first < end_row) & (r[i].first <= r[i].last));
   }
   return k;
 }
@@ -337,6 +357,7 @@ int usable_cores() {
 BandedDrawing::BandedDrawing(int threads) : asked_(threads), pool_(threads) {
   const std::size_t n = static_cast<std::size_t>(pool_.threads());
   bands_.resize(2 * n);
+  for (Band& b : bands_) canvases_.push_back(&b.canvas);
   slots_.resize(2 * n);
   speed_.assign(n, 1.0);
 }

@@ -1,5 +1,5 @@
-// One picture drawn on several cores: the canvas cut into horizontal bands of whole tile rows,
-// each band drawn by its own thread through a band canvas (Canvas::begin_band), every band
+// One picture drawn on several cores: the canvas cut into horizontal bands of pixel rows, each
+// band drawn by its own thread through a band canvas (Canvas::begin_band), every band
 // drawing everything that reaches it. Each pixel sees the same operations in the same order as
 // on one core, so the picture and its write tracking are those of one core, bit for bit.
 //
@@ -20,6 +20,7 @@
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "draw/canvas.h"
@@ -46,13 +47,14 @@ class DrawPool {
   static constexpr std::chrono::microseconds WARM_WAIT{2000};
   void wake();
 
-  // `parts` is clamped to 1 .. threads(). The job must not throw.
+  // `parts` is clamped to 1 .. threads(). The job must not throw. With `more`, another job
+  // follows at once: the workers wait for it awake (up to WARM_WAIT) instead of sleeping.
   template <class Job>
-  void run(int parts, Job&& job) {
+  void run(int parts, Job&& job, bool more = false) {
     using J = std::remove_reference_t<Job>;
     run_erased(
         parts, [](void* j, int part) { (*static_cast<J*>(j))(part); },
-        const_cast<void*>(static_cast<const void*>(&job)));
+        const_cast<void*>(static_cast<const void*>(&job)), more);
   }
 
  private:
@@ -61,13 +63,14 @@ class DrawPool {
   struct alignas(64) Claim {
     std::atomic<std::uint64_t> job{0};
   };
-  void run_erased(int parts, void (*call)(void*, int), void* job);
+  void run_erased(int parts, void (*call)(void*, int), void* job, bool more);
   // Claims part `part` of job `job` for the calling thread; false when another has.
   bool claim(int part, std::uint64_t job);
   void run_part(int part, bool caller, int parts);
   void work(int part);
 
-  // The job being run: its number (from 1) in the high bits, its parts in the low 8.
+  // The job being run: its number (from 1) in the high bits, then whether more follow (a bit),
+  // then its parts (the low 8 bits).
   std::atomic<std::uint64_t> posted_{0};
   std::uint64_t jobs_ = 0;  // the caller's count of jobs posted
   void (*call_)(void*, int) = nullptr;
@@ -84,7 +87,7 @@ class DrawPool {
   std::vector<std::thread> workers_;
 };
 
-// The first tile row of each band over weight.size() tile rows, in order, with starts.back() ==
+// The first row of each band over weight.size() rows, in order, with starts.back() ==
 // weight.size() added as the end: the largest of band b's weight / share[b] as small as whole
 // rows allow, every band at least one row (fewer bands when there are fewer rows: the first
 // ones). Weights are the expected work on each row, negative counting as zero; shares that are
@@ -94,9 +97,9 @@ void balance_bands(const std::vector<double>& weight, const std::vector<double>&
 // Equal shares among `bands`.
 void balance_bands(const std::vector<double>& weight, int bands, std::vector<int>& starts);
 
-// The tile rows each actor of a frame reaches, in the order the actors draw: where to cut the
-// bands, and then for each band the actors it must draw. A band that walks only its own list
-// skips the others at no cost instead of testing every actor.
+// The rows each actor of a frame reaches, in the order the actors draw: where to cut the bands,
+// and then for each band the actors it must draw. A band that walks only its own list skips the
+// others at no cost instead of testing every actor. Rows are pixel rows: bands cut anywhere.
 class RowReach {
  public:
   // What drawing one actor costs in a band besides its pixels (its setup, its discs' clipping
@@ -104,42 +107,48 @@ class RowReach {
   // that reaches two bands costs as much again in the second as a 17 x 17 square of pixels.
   static constexpr double PER_ACTOR = 285;
 
-  // No actors yet, for a canvas of `height` pixels (its Canvas::damage_rows() tile rows).
-  void start(int height);
+  // For a canvas of `height` rows: `count` actors, none placed yet, to be placed by up to
+  // `parts` threads at once (place()), or none, to be added one by one (add()).
+  void start(int height, std::size_t count = 0, int parts = 1);
   // The next actor: every pixel it draws lies within `reach` pixels of the row at y (real), and
   // it covers as many columns, which is the work it adds to those rows. A y that is not finite
   // reaches every row (its drawing clips itself) and weighs nothing.
   void add(double y, int reach);
-  // Other work on the tile rows, one number per row (extra entries are ignored), done in each
-  // band before its actors.
+  // Actor i (< count) as add() would take it, by the thread doing `part` (< parts): each i
+  // once, each part on one thread at a time; nothing else is read or changed meanwhile.
+  void place(int part, std::size_t i, double y, int reach);
+  // Other work on the rows, one number per row (extra entries are ignored), done in each band
+  // before its actors.
   void add_work(const std::vector<double>& per_row);
   std::size_t size() const { return reach_.size(); }
-  // Per tile row: the pixels the actors' squares cover there, and add_work's.
+  // Per row: the pixels the actors' squares cover there, and add_work's.
   const std::vector<double>& weight() const;
-  // The work of the band of tile rows first_row .. end_row - 1: the pixels there, and
-  // PER_ACTOR for each actor that reaches them.
+  // The work of the band of rows first_row .. end_row - 1: its weight, and PER_ACTOR for each
+  // actor that reaches it.
   double work(int first_row, int end_row) const;
   // balance_bands by work(): bands balanced with the cost of the actors that reach two.
   void cut(const std::vector<double>& share, std::vector<int>& starts) const;
-  // Writes to out[0 ..) the indices of the actors that reach tile rows first_row .. end_row - 1,
-  // in order, and returns how many (out grows to size() when smaller; its tail is left as is).
+  // Writes to out[0 ..) the indices of the actors that reach rows first_row .. end_row - 1, in
+  // order, and returns how many (out grows to size() when smaller; its tail is left as is).
   std::size_t select(int first_row, int end_row, std::vector<std::uint32_t>& out) const;
 
  private:
   struct Rows {
-    std::uint16_t first, last;  // tile rows; first > last: none
+    int first, last;  // first > last: none
   };
   int height_ = 0;
-  int rows_ = 0;  // tile rows
   std::vector<Rows> reach_;
-  // Per pixel row (and one past the last): how much the summed width of the actors' squares
-  // changes there.
-  std::vector<double> steps_;
-  std::vector<std::uint32_t> first_count_, last_count_;  // per tile row: actors starting, ending
-  std::vector<double> other_;                            // per tile row: add_work's
-  // Summed once asked: the weights; below[t] the weight of rows 0 .. t - 1; starting[t] the
-  // actors whose first row is above t, ended[t] those whose last row is (they reach no row from
-  // t on).
+  // What one part's actors add up to, per row: how much the summed width of their squares
+  // changes there (and one past the last row), and how many start and end there.
+  struct Tally {
+    std::vector<double> steps;
+    std::vector<std::uint32_t> first, last;
+  };
+  std::vector<Tally> tallies_;
+  std::vector<double> other_;  // per row: add_work's
+  // Summed once asked: the weights; below[y] the weight of rows 0 .. y - 1; starting[y] the
+  // actors whose first row is above y, ended[y] those whose last row is (they reach no row from
+  // y on).
   mutable bool summed_ = false;
   mutable std::vector<double> weight_, below_;
   mutable std::vector<std::uint32_t> starting_, ended_;
@@ -159,6 +168,26 @@ class BandedDrawing {
   int threads_asked() const { return asked_; }  // more than threads() where threads are lacking
   // A draw() is coming soon (DrawPool::wake).
   void wake() { pool_.wake(); }
+
+  // Fills `reach` (RowReach::start and place) for a canvas of `height` rows with `count` actors
+  // on the pool's threads, place(i) giving actor i's row and reach as a std::pair<double, int>;
+  // the threads then wait awake for the draw().
+  template <class Place>
+  void weigh(RowReach& reach, int height, std::size_t count, Place&& place) {
+    const int parts = threads();
+    reach.start(height, count, parts);
+    pool_.run(
+        parts,
+        [&](int part) {
+          const std::size_t from = count * std::size_t(part) / std::size_t(parts);
+          const std::size_t to = count * std::size_t(part + 1) / std::size_t(parts);
+          for (std::size_t i = from; i < to; ++i) {
+            const std::pair<double, int> at = place(i);
+            reach.place(part, i, at.first, at.second);
+          }
+        },
+        true);  // the draw follows
+  }
 
   // Calls draw_band(band, b) for each band b of `whole` (a band canvas clips to its rows), the
   // bands cut by `reach`'s work (RowReach::cut), two for each thread. Never are two bands that
@@ -180,11 +209,11 @@ class BandedDrawing {
         done(b, thread, start);
       }
     });
-    for (int b = 0; b < bands; ++b) whole.end_band(band(b));
+    whole.end_bands(canvases_.data(), bands);
     learn(bands);
   }
 
-  // The last draw's bands: the first tile row of each, and the end; the thread that drew band
+  // The last draw's bands: the first row of each, and the end; the thread that drew band
   // b and how long it took, in seconds.
   const std::vector<int>& starts() const { return starts_; }
   int drawn_by(int b) const { return slots_[std::size_t(b)].thread; }
@@ -216,6 +245,7 @@ class BandedDrawing {
   int asked_;
   DrawPool pool_;
   std::vector<Band> bands_;
+  std::vector<Canvas*> canvases_;  // bands_' canvases
   std::vector<int> starts_;
   std::vector<double> shares_;
   std::mutex picking_;  // guards slots_ and waiting_ during a draw

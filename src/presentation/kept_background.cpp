@@ -124,11 +124,13 @@ void KeptBackground::begin_banded(Canvas& screen, const std::vector<Slot>& slots
     if (marks != nullptr) std::copy(marks, marks + restore_tiles_.size(), restore_tiles_.begin());
     // What changed_ adds is little (a few texts): left out of the work.
   }
-  work.assign(std::size_t(rows), 0.0);
+  work.assign(std::size_t(screen.height()), 0.0);
   for (int ty = 0; ty < rows; ++ty) {
     int tiles = 0;
     for (int tx = 0; tx < cols; ++tx) tiles += restore_tiles_[std::size_t(ty) * cols + tx] != 0;
-    work[std::size_t(ty)] = double(tiles) * T * T;
+    for (int y = ty * T; y < std::min((ty + 1) * T, screen.height()); ++y) {
+      work[std::size_t(y)] = double(tiles) * T;
+    }
   }
   start_recording(screen);
 }

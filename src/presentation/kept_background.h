@@ -57,7 +57,7 @@ class KeptBackground {
   void begin(Canvas& screen, const std::vector<Slot>& slots, const ComposeOverlay& compose);
   // begin() for a screen whose actors are drawn in bands (draw/draw_bands.h): all of it but the
   // copy, which each band then makes on its own rows by restore() before its actors, on its own
-  // core. The restore's work goes to `work` (per tile row, the pixels it copies there), to be
+  // core. The restore's work goes to `work` (per row, the pixels it copies there), to be
   // added to the actors' for the cuts.
   void begin_banded(Canvas& screen, const std::vector<Slot>& slots, const ComposeOverlay& compose,
                     std::vector<double>& work);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 #include "session/hud.h"
 #include "session/vellicor_game.h"
@@ -12,13 +13,9 @@ namespace vellicor {
 
 void VellicorGame::draw() {
   const Shake shake{0, 0};
-  // In bands: the threads wake now, to be ready when the HUD and the background are done
-  // here, and the actors are weighed while the update has just left them in the cache.
+  // In bands: the threads wake now, to be ready when the HUD and the background are done here.
   const bool banded = draws_in_bands() && bands().threads() >= 2;
-  if (banded) {
-    bands().wake();
-    weigh_actors(shake);
-  }
+  if (banded) bands().wake();
   const HudTexts hud = hud_texts(*this);
   // The kept background needs the screen to stay the size that it was built for.
   if (background_is_fixed() && screen.width() == WIDTH && screen.height() == HEIGHT) {
@@ -37,7 +34,6 @@ void VellicorGame::draw() {
       if (banded) {
         // Each band puts the kept picture back on its rows itself, then draws its actors.
         kept_background_.begin_banded(screen, hud_slots_, compose, restore_work_);
-        band_reach_.add_work(restore_work_);
         draw_actors_in_bands(shake, &kept_background_);
       } else {
         kept_background_.begin(screen, hud_slots_, compose);
@@ -108,17 +104,26 @@ bool VellicorGame::draws_in_bands() const {
          screen.damage_rows() >= 2;
 }
 
-void VellicorGame::weigh_actors(Shake shake) {
-  // Where the work is: per tile row, the pixels each bullet's square covers there; and which
-  // rows each reaches, for each band's list.
-  band_reach_.start(screen.height());
-  for (const Projectile& p : enemy_projectiles) band_reach_.add(p.y + shake.y, p.draw_reach());
-  for (const Projectile& p : player_projectiles) band_reach_.add(p.y + shake.y, p.draw_reach());
-  for (const Particle& p : particles) band_reach_.add(p.y + shake.y, std::max(p.radius, 0) + 1);
-}
-
 void VellicorGame::draw_actors_in_bands(Shake shake, const KeptBackground* restore) {
   BandedDrawing& banded = bands();
+  // Where the work is: per row, the pixels each bullet's square covers there; and which rows
+  // each reaches, for each band's list. Weighed on the bands' threads too.
+  const std::size_t enemy = enemy_projectiles.size();
+  const std::size_t own = player_projectiles.size();
+  banded.weigh(band_reach_, screen.height(), enemy + own + particles.size(),
+               [&](std::size_t i) -> std::pair<double, int> {
+                 if (i < enemy) {
+                   const Projectile& p = enemy_projectiles[i];
+                   return {p.y + shake.y, p.draw_reach()};
+                 }
+                 if (i < enemy + own) {
+                   const Projectile& p = player_projectiles[i - enemy];
+                   return {p.y + shake.y, p.draw_reach()};
+                 }
+                 const Particle& p = particles[i - enemy - own];
+                 return {p.y + shake.y, std::max(p.radius, 0) + 1};
+               });
+  if (restore != nullptr) band_reach_.add_work(restore_work_);
   if (band_picked_.size() < 2 * std::size_t(banded.threads())) {
     band_picked_.resize(2 * std::size_t(banded.threads()));
   }

@@ -200,10 +200,9 @@ class VellicorGame : public World {
                          std::size_t count) const;
   // Whether this frame's actors are drawn in bands (draw_threads).
   bool draws_in_bands() const;
-  // Where the bullets and particles are, for the bands (band_reach_).
-  void weigh_actors(Shake shake);
   // draw_actor_layers in bands on draw_threads.threads cores, weighed first; with `restore`,
-  // begun by begin_banded, each band first puts the kept picture back on its rows.
+  // begun by begin_banded (its work in restore_work_), each band first puts the kept picture
+  // back on its rows.
   void draw_actors_in_bands(Shake shake, const KeptBackground* restore);
   BandedDrawing& bands();  // started on first use, again when draw_threads changes
 
@@ -214,7 +213,7 @@ class VellicorGame : public World {
   std::vector<KeptBackground::Slot> hud_slots_;
   std::unique_ptr<BandedDrawing> banded_;  // started by the first frame drawn in bands
   RowReach band_reach_;                    // the rows each bullet and particle reaches
-  std::vector<double> restore_work_;       // per tile row: what the kept picture's restore copies
+  std::vector<double> restore_work_;       // per row: what the kept picture's restore copies
   std::vector<std::vector<std::uint32_t>> band_picked_;  // per band: what it draws
 };
 

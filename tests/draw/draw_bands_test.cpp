@@ -53,23 +53,22 @@ TEST(BalanceBands, CutsWhereTheWeightDividesEvenly) {
 
 // The rows each actor reaches, what each band must draw, and the cost of an actor in two bands.
 TEST(RowReach, ListsForEachBandTheActorsThatReachIt) {
-  constexpr int T = Canvas::DAMAGE_TILE;
   RowReach reach;
-  reach.start(5 * T - 3);  // five tile rows, the last short
+  reach.start(70);
   const double nan = std::nan("");
   struct Actor {
     double y;
     int reach;
   };
   const Actor actors[] = {
-      {T - 1.0, 0},      // 0: the last pixel row of tile row 0
-      {T - 0.5, 1},      // 1: rows 14 .. 16, across the first cut
-      {-2.5, 1},         // 2: floor(-2.5) = -3: rows -4 .. -2, none on the canvas
-      {-0.5, 1},         // 3: rows -2 .. 0: tile row 0 only
-      {3.0 * T, 40},     // 4: from row 8 to the end: tile rows 0 .. 4
-      {5.0 * T - 3, 0},  // 5: just below the canvas: nothing
-      {nan, 3},          // 6: every row
-      {2.0 * T + 7, 2},  // 7: tile row 2
+      {15.0, 0},   // 0: row 15
+      {15.5, 1},   // 1: rows 14 .. 16
+      {-2.5, 1},   // 2: floor(-2.5) = -3: rows -4 .. -2, none on the canvas
+      {-0.5, 1},   // 3: rows -2 .. 0: row 0 only
+      {48.0, 40},  // 4: rows 8 .. 88: to the last row, 69
+      {70.0, 0},   // 5: just below the canvas: nothing
+      {nan, 3},    // 6: every row
+      {39.0, 2},   // 7: rows 37 .. 41
   };
   for (const Actor& a : actors) reach.add(a.y, a.reach);
   ASSERT_EQ(reach.size(), 8u);
@@ -78,40 +77,42 @@ TEST(RowReach, ListsForEachBandTheActorsThatReachIt) {
     std::vector<std::uint32_t> actors;
   };
   const Band bands[] = {
-      {0, 1, {0, 1, 3, 4, 6}}, {1, 2, {1, 4, 6}},          {2, 3, {4, 6, 7}},
-      {3, 5, {4, 6}},          {0, 5, {0, 1, 3, 4, 6, 7}},
+      {0, 15, {1, 3, 4, 6}}, {15, 16, {0, 1, 4, 6}}, {16, 37, {1, 4, 6}},
+      {41, 42, {4, 6, 7}},   {42, 70, {4, 6}},       {0, 70, {0, 1, 3, 4, 6, 7}},
   };
   std::vector<std::uint32_t> out;
   for (const Band& b : bands) {
     const std::size_t n = reach.select(b.first, b.end, out);
     EXPECT_EQ(std::vector<std::uint32_t>(out.begin(), out.begin() + long(n)), b.actors)
-        << "tile rows " << b.first << " .. " << b.end - 1;
+        << "rows " << b.first << " .. " << b.end - 1;
   }
-  // The pixels of each actor's square on each tile row: widths 1, 3, 3, 81 and 5.
-  const std::vector<double> weight = {1 + 3 * 2 + 3 * 1 + 81 * 8, 3 * 1 + 81 * 16, 81 * 16 + 5 * 5,
-                                      81 * 16, 81 * (T - 3)};
-  EXPECT_EQ(reach.weight(), weight);
+  // The width of each actor's square on each row: 1, 3, 3, 81 and 5.
+  const std::vector<double>& w = reach.weight();
+  ASSERT_EQ(w.size(), 70u);
+  const std::pair<int, double> rows[] = {{0, 3},   {7, 0},   {8, 81},  {14, 84},
+                                         {15, 85}, {16, 84}, {37, 86}, {69, 81}};
+  for (const auto& [row, width] : rows) EXPECT_EQ(w[std::size_t(row)], width) << "row " << row;
   // A band's work: its pixels and the actors that reach it, each once.
-  EXPECT_DOUBLE_EQ(reach.work(0, 2), weight[0] + weight[1] + 5 * RowReach::PER_ACTOR);
-  EXPECT_DOUBLE_EQ(reach.work(2, 5), weight[2] + weight[3] + weight[4] + 3 * RowReach::PER_ACTOR);
-  EXPECT_DOUBLE_EQ(reach.work(3, 3), 0.0);
+  EXPECT_DOUBLE_EQ(reach.work(0, 16), 3 + 81 * 8 + 3 * 2 + 1 + 5 * RowReach::PER_ACTOR);
+  EXPECT_DOUBLE_EQ(reach.work(16, 70), 81 * 54 + 3 + 5 * 5 + 4 * RowReach::PER_ACTOR);
+  EXPECT_DOUBLE_EQ(reach.work(30, 30), 0.0);
 }
 
-// Cut by their work, bands balance the actors drawn twice as well as the pixels: a tile row
-// crowded with small actors is worth more than its pixels.
+// Cut by their work, bands balance the actors drawn twice as well as the pixels: a row crowded
+// with small actors is worth more than its pixels.
 TEST(RowReach, CutsCountTheActorsOfEachBand) {
-  constexpr int T = Canvas::DAMAGE_TILE;
   RowReach reach;
-  reach.start(4 * T);
-  for (int i = 0; i < 200; ++i) reach.add(T / 2, 0);        // row 0: 200 one-pixel actors
-  for (int row = T; row < 4 * T; ++row) reach.add(row, 2);  // rows 1 .. 3: 5 x 5 squares
+  reach.start(64);
+  for (int i = 0; i < 200; ++i) reach.add(8, 0);          // row 8: 200 one-pixel actors
+  for (int row = 16; row < 64; ++row) reach.add(row, 2);  // rows 14 .. 63: 5 x 5 squares
   std::vector<int> by_pixels, by_work;
   balance_bands(reach.weight(), 2, by_pixels);
   reach.cut({1, 1}, by_work);
-  // Pixels alone: 200 on row 0 against 3 x 16 x 25 below, cut after row 2.
-  EXPECT_EQ(by_pixels, (std::vector<int>{0, 2, 4}));
-  // With the actors' own cost, row 0 weighs as much as the rest: a band of its own.
-  EXPECT_EQ(by_work, (std::vector<int>{0, 1, 4}));
+  // Pixels alone: 200 on row 8 against 1,185 below, cut far down.
+  EXPECT_GT(by_pixels[1], 30);
+  // With the actors' own cost, row 8 weighs more than all the rest: a band of its own, to the
+  // first row of the others.
+  EXPECT_EQ(by_work, (std::vector<int>{0, 14, 64}));
 }
 
 TEST(DrawPool, RunsEveryPartOnceAndWaitsForThem) {
