@@ -246,12 +246,13 @@ void RowReach::start(int height, std::size_t count, int parts) {
 }
 
 void RowReach::add(double y, int reach) {
+  summed_ = false;
   reach_.push_back(Rows{1, 0});
   place(0, reach_.size() - 1, y, reach);
 }
 
 void RowReach::place(int part, std::size_t i, double y, int reach) {
-  summed_ = false;
+  // Nothing shared written: start() has marked the sums stale already.
   if (height_ == 0 || i >= reach_.size() || part < 0 || std::size_t(part) >= tallies_.size()) {
     return;
   }
