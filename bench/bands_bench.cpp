@@ -101,8 +101,8 @@ BandsResult time_bands(int n, int threads, int frames, ProfileStore& profile) {
 
 // The actor drawing alone, as the session does it: the bullets of a stress frame drawn on a
 // screen with every tracker on (damage with an underlay, change marks), on one core and in
-// bands (weighed by where the bullets are, each band drawing those that reach it; the weighing
-// counted in).
+// bands (weighed by where the bullets are, each band drawing those that reach it; what the frame
+// waits for of the weighing counted in).
 BandsResult time_actor_bands(int n, int threads, int frames, ProfileStore& profile) {
   Canvas screen(WIDTH, HEIGHT);
   Stress stress(screen, n, profile);
@@ -122,17 +122,21 @@ BandsResult time_actor_bands(int n, int threads, int frames, ProfileStore& profi
     stress.step();
     {
       const bool bands = (f / BLOCK) % 2 == 0;
-      // As the session: the threads woken at the start of the frame, then its other work (here
-      // putting the backdrop back), then the bullets weighed and drawn.
-      if (bands) banded.wake();
+      // As the session: the bullets weighed on the workers while the frame's other work is done
+      // (here putting the backdrop back), then drawn. Timed: what the frame waits for, the
+      // weighing's start and then from its end on.
+      auto place = [&](std::size_t i) {
+        return std::pair<double, int>(bullets[i].y, bullets[i].draw_reach());
+      };
+      auto start = Clock::now();
+      if (bands) banded.start_weighing(reach, HEIGHT, bullets.size(), place);
+      double ms = ms_since(start);
       c.copy_from(backdrop, {0, 0, WIDTH, HEIGHT}, 0, 0);
       c.start_damage();
       c.add_underlay(panel, {0, 0, 200, 720});
-      const auto start = Clock::now();
+      start = Clock::now();
       if (bands) {
-        banded.weigh(reach, HEIGHT, bullets.size(), [&](std::size_t i) {
-          return std::pair<double, int>(bullets[i].y, bullets[i].draw_reach());
-        });
+        banded.weighed();
         banded.draw(c, reach, [&](Canvas& band, int b) {
           std::vector<std::uint32_t>& mine = picked[std::size_t(b)];
           const std::size_t n = reach.select(banded.starts()[std::size_t(b)],
@@ -142,7 +146,7 @@ BandsResult time_actor_bands(int n, int threads, int frames, ProfileStore& profi
       } else {
         for (const Projectile& p : bullets) p.draw(c, 0, Shake{0, 0});
       }
-      if (f % BLOCK >= SETTLE) (bands ? in_bands : one).push_back(ms_since(start));
+      if (f % BLOCK >= SETTLE) (bands ? in_bands : one).push_back(ms + ms_since(start));
       c.clear_underlays();
       c.clear_changes();
     }
@@ -362,7 +366,8 @@ int main(int argc, char** argv) {
   std::printf(
       "The actor drawing as the session does it, alone: the bullets of a stress frame on the "
       "screen with every tracker on, on one core and in %d threads (two bands each, no two "
-      "touching bands drawn at once; the weighing of the bullets counted in; taking turns by "
+      "touching bands drawn at once; the bullets weighed on the workers while the frame puts its "
+      "backdrop back, what the frame waits for of it counted in; taking turns by "
       "blocks of 10 frames, the first 2 of each untimed); medians. Denominator: the same frames on "
       "one core. Machine: %u "
       "cores, load average (1 / 5 / 15 min) %s before and %s after; bands gain only as far as "

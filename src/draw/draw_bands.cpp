@@ -59,15 +59,6 @@ DrawPool::~DrawPool() {
   for (std::thread& t : workers_) t.join();
 }
 
-void DrawPool::wake() {
-  if (workers_.empty()) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++warm_;
-  }
-  wake_.notify_all();
-}
-
 bool DrawPool::claim(int part, std::uint64_t job) {
   std::atomic<std::uint64_t>& c = claims_[std::size_t(part)].job;
   std::uint64_t seen = c.load(std::memory_order_relaxed);
@@ -86,25 +77,33 @@ void DrawPool::run_part(int part, bool caller, int parts) {
   }
 }
 
-void DrawPool::run_erased(int parts, void (*call)(void*, int), void* job, bool more) {
-  parts = std::clamp(parts, 1, threads());
+void DrawPool::post_erased(int parts, void (*call)(void*, int), void* job, bool more) {
+  parts_ = std::clamp(parts, 1, threads());
   call_ = call;
   job_ = job;
   done_.store(0, std::memory_order_relaxed);
-  if (parts == 1) {
-    run_part(0, true, 1);
-    return;
-  }
+  if (parts_ == 1) return;  // the caller's alone, in join()
   const std::uint64_t number = ++jobs_;
-  posted_.store(number << NUMBER_SHIFT | (more ? MORE : 0) | std::uint64_t(parts),
+  posted_.store(number << NUMBER_SHIFT | (more ? MORE : 0) | std::uint64_t(parts_),
                 std::memory_order_release);
   {
     // Taken after the job is posted, so a worker going to sleep either sees it or is woken.
     std::lock_guard<std::mutex> lock(mutex_);
   }
-  wake_.notify_all();
+  // One worker woken here, and it wakes the others: each wake-up of a sleeping thread costs
+  // the waker tens of microseconds (on a virtual machine most of all), and the caller has the
+  // frame to get on with.
+  wake_.notify_one();
+}
+
+void DrawPool::join() {
+  const int parts = parts_;
+  if (parts == 1) {
+    run_part(0, true, 1);
+    return;
+  }
   for (int p = 0; p < parts; ++p) {
-    if (claim(p, number)) run_part(p, true, parts);
+    if (claim(p, jobs_)) run_part(p, true, parts);
   }
   const Clock::time_point until = Clock::now() + JOIN_WAIT;
   for (int spins = 0; done_.load(std::memory_order_acquire) != parts; ++spins) {
@@ -120,8 +119,7 @@ void DrawPool::run_erased(int parts, void (*call)(void*, int), void* job, bool m
 }
 
 void DrawPool::work(int part) {
-  std::uint64_t seen = 0;       // the last job looked at
-  std::uint64_t warm_seen = 0;  // the last wake() answered
+  std::uint64_t seen = 0;  // the last job looked at
   Clock::time_point awake_until{};
   for (int spins = 0;; ++spins) {
     if (stopping_.load(std::memory_order_acquire)) return;
@@ -139,13 +137,9 @@ void DrawPool::work(int part) {
     pause(spins);
     if (spins % 64 != 63 || Clock::now() < awake_until) continue;
     std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait(lock, [&] {
-      return stopping_.load() || (posted_.load() >> NUMBER_SHIFT) != seen || warm_ != warm_seen;
-    });
-    if (warm_ != warm_seen) {
-      warm_seen = warm_;
-      awake_until = Clock::now() + WARM_WAIT;
-    }
+    wake_.wait(lock, [&] { return stopping_.load() || (posted_.load() >> NUMBER_SHIFT) != seen; });
+    lock.unlock();
+    wake_.notify_all();  // the others, asleep still (post() woke only one)
     spins = 0;
   }
 }
@@ -424,6 +418,15 @@ void BandedDrawing::done(int b, int thread, Clock::time_point start) {
     s.seconds = seconds;
   }
   finished_.fetch_add(1, std::memory_order_release);
+}
+
+void BandedDrawing::WeighPart::operator()(int part) const {
+  const Weighing& w = self->weighing_;
+  // On the workers, part 0 (the caller's, which has other work meanwhile) left empty.
+  const std::size_t parts = std::size_t(std::max(1, self->threads() - 1));
+  const std::size_t p = self->threads() > 1 ? std::size_t(part) - 1 : 0;
+  if (self->threads() > 1 && part == 0) return;
+  w.weigh(w.place, *w.reach, part, w.count * p / parts, w.count * (p + 1) / parts);
 }
 
 void BandedDrawing::learn(int bands) {

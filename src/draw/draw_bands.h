@@ -1,14 +1,14 @@
 // One picture drawn on several cores: the canvas cut into horizontal bands of pixel rows, each
-// band drawn by its own thread through a band canvas (Canvas::begin_band), every band
-// drawing everything that reaches it. Each pixel sees the same operations in the same order as
-// on one core, so the picture and its write tracking are those of one core, bit for bit.
+// band drawn by one thread through a band canvas (Canvas::begin_band), every band drawing
+// everything that reaches it. Each pixel sees the same operations in the same order as on one
+// core, so the picture and its write tracking are those of one core, bit for bit.
 //
-// The threads are started once and sleep between frames; a frame that will draw in bands wakes
-// them a little ahead (wake()), and they wait for the job awake for a moment, so the job does
-// not pay their wake-up. Cuts fall where the work divides evenly, from a weight per tile row the
-// caller estimates (where the actors are) and how fast each thread drew its band lately: a
-// shower of bullets near the top of the screen gets thin bands there, and a core shared with
-// another program gets less to draw.
+// The threads are started once and sleep between frames. A frame that draws in bands starts by
+// handing them the weighing of its actors (where each is), which wakes them while the frame's
+// other work goes on; they then wait awake for the drawing. Cuts fall where the work divides
+// evenly, from the actors' rows and how fast each thread drew lately: a shower of bullets near
+// the top of the screen gets thin bands there, and a core shared with another program less to
+// draw.
 #pragma once
 
 #include <atomic>
@@ -31,7 +31,7 @@ namespace vellicor {
 // every part 0 .. parts - 1 once, each on its own thread where it can, and returns when all
 // have. Part p belongs to thread p (0 is the caller); a part whose thread has not started it by
 // the time the caller is done with its own is run by the caller, so a worker the system is slow
-// to schedule delays nothing.
+// to schedule delays nothing. The threads sleep between jobs.
 class DrawPool {
  public:
   // `threads` counts the caller: threads - 1 workers (none where the build has no threads).
@@ -42,20 +42,27 @@ class DrawPool {
 
   int threads() const { return static_cast<int>(workers_.size()) + 1; }
 
-  // A job is coming soon: sleeping workers wake now and wait for it awake, for up to
-  // WARM_WAIT; past that they sleep again and the job wakes them.
+  // How long workers wait awake after a job that another follows (`more`) before they sleep.
   static constexpr std::chrono::microseconds WARM_WAIT{2000};
-  void wake();
 
   // `parts` is clamped to 1 .. threads(). The job must not throw. With `more`, another job
-  // follows at once: the workers wait for it awake (up to WARM_WAIT) instead of sleeping.
+  // follows at once: the workers wait for it awake instead of sleeping.
   template <class Job>
   void run(int parts, Job&& job, bool more = false) {
+    post(parts, job, more);
+    join();
+  }
+  // run() in two halves: the workers start on their parts while the caller goes on with
+  // something else; join() runs part 0 and whatever part no worker has started, and returns when
+  // all are done. The job must outlive join(), and nothing but join() may come between.
+  template <class Job>
+  void post(int parts, Job& job, bool more = false) {
     using J = std::remove_reference_t<Job>;
-    run_erased(
+    post_erased(
         parts, [](void* j, int part) { (*static_cast<J*>(j))(part); },
         const_cast<void*>(static_cast<const void*>(&job)), more);
   }
+  void join();
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -63,7 +70,7 @@ class DrawPool {
   struct alignas(64) Claim {
     std::atomic<std::uint64_t> job{0};
   };
-  void run_erased(int parts, void (*call)(void*, int), void* job, bool more);
+  void post_erased(int parts, void (*call)(void*, int), void* job, bool more);
   // Claims part `part` of job `job` for the calling thread; false when another has.
   bool claim(int part, std::uint64_t job);
   void run_part(int part, bool caller, int parts);
@@ -75,13 +82,13 @@ class DrawPool {
   std::uint64_t jobs_ = 0;  // the caller's count of jobs posted
   void (*call_)(void*, int) = nullptr;
   void* job_ = nullptr;
+  int parts_ = 0;             // of the job posted
   std::atomic<int> done_{0};  // parts of the current job finished
   std::unique_ptr<Claim[]> claims_;
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_cv_;
-  std::uint64_t warm_ = 0;       // wake() calls; under mutex_
   bool caller_waiting_ = false;  // under mutex_
   std::atomic<bool> stopping_{false};
   std::vector<std::thread> workers_;
@@ -166,28 +173,26 @@ class BandedDrawing {
 
   int threads() const { return pool_.threads(); }
   int threads_asked() const { return asked_; }  // more than threads() where threads are lacking
-  // A draw() is coming soon (DrawPool::wake).
-  void wake() { pool_.wake(); }
-
-  // Fills `reach` (RowReach::start and place) for a canvas of `height` rows with `count` actors
-  // on the pool's threads, place(i) giving actor i's row and reach as a std::pair<double, int>;
-  // the threads then wait awake for the draw().
+  // Starts filling `reach` (RowReach::start and place) for a canvas of `height` rows with
+  // `count` actors on the workers, while the caller does the frame's other work; place(i)
+  // gives actor i's row and reach as a std::pair<double, int>. weighed() waits for it (and
+  // weighs what no worker has started); between the two nothing may touch reach or what place
+  // reads, and place must live till then. The workers then wait awake for the draw().
   template <class Place>
-  void weigh(RowReach& reach, int height, std::size_t count, Place&& place) {
-    const int parts = threads();
-    reach.start(height, count, parts);
-    pool_.run(
-        parts,
-        [&](int part) {
-          const std::size_t from = count * std::size_t(part) / std::size_t(parts);
-          const std::size_t to = count * std::size_t(part + 1) / std::size_t(parts);
+  void start_weighing(RowReach& reach, int height, std::size_t count, const Place& place) {
+    reach.start(height, count, threads());
+    weighing_ = {
+        &reach, count, &place,
+        [](const void* place, RowReach& reach, int part, std::size_t from, std::size_t to) {
+          const Place& at = *static_cast<const Place*>(place);
           for (std::size_t i = from; i < to; ++i) {
-            const std::pair<double, int> at = place(i);
-            reach.place(part, i, at.first, at.second);
+            const std::pair<double, int> row = at(i);
+            reach.place(part, i, row.first, row.second);
           }
-        },
-        true);  // the draw follows
+        }};
+    pool_.post(threads(), weigh_part_, true);
   }
+  void weighed() { pool_.join(); }
 
   // Calls draw_band(band, b) for each band b of `whole` (a band canvas clips to its rows), the
   // bands cut by `reach`'s work (RowReach::cut), two for each thread. Never are two bands that
@@ -241,6 +246,18 @@ class BandedDrawing {
   void done(int b, int thread, Clock::time_point start);
   // Each thread's speed from how long its bands took for their work.
   void learn(int bands);
+  // The weighing start_weighing posted: part p of it.
+  struct Weighing {
+    RowReach* reach = nullptr;
+    std::size_t count = 0;
+    const void* place = nullptr;
+    void (*weigh)(const void* place, RowReach& reach, int part, std::size_t from,
+                  std::size_t to) = nullptr;
+  };
+  struct WeighPart {
+    BandedDrawing* self;
+    void operator()(int part) const;
+  };
 
   int asked_;
   DrawPool pool_;
@@ -255,6 +272,8 @@ class BandedDrawing {
   // Per thread: its drawing speed relative to the others' (mean 1), from the last frames.
   std::vector<double> speed_;
   std::vector<double> work_, time_;  // scratch for learn()
+  Weighing weighing_;
+  WeighPart weigh_part_{this};
 };
 
 }  // namespace vellicor

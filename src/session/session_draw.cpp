@@ -13,9 +13,27 @@ namespace vellicor {
 
 void VellicorGame::draw() {
   const Shake shake{0, 0};
-  // In bands: the threads wake now, to be ready when the HUD and the background are done here.
+  // In bands: where the work is (per row, the pixels each bullet's square covers there; and
+  // which rows each reaches, for each band's list) is found on the bands' threads while the HUD
+  // and the background are done here.
   const bool banded = draws_in_bands() && bands().threads() >= 2;
-  if (banded) bands().wake();
+  const std::size_t enemy = enemy_projectiles.size();
+  const std::size_t own = player_projectiles.size();
+  const auto place = [&](std::size_t i) -> std::pair<double, int> {
+    if (i < enemy) {
+      const Projectile& p = enemy_projectiles[i];
+      return {p.y + shake.y, p.draw_reach()};
+    }
+    if (i < enemy + own) {
+      const Projectile& p = player_projectiles[i - enemy];
+      return {p.y + shake.y, p.draw_reach()};
+    }
+    const Particle& p = particles[i - enemy - own];
+    return {p.y + shake.y, std::max(p.radius, 0) + 1};
+  };
+  if (banded) {
+    bands().start_weighing(band_reach_, screen.height(), enemy + own + particles.size(), place);
+  }
   const HudTexts hud = hud_texts(*this);
   // The kept background needs the screen to stay the size that it was built for.
   if (background_is_fixed() && screen.width() == WIDTH && screen.height() == HEIGHT) {
@@ -106,23 +124,7 @@ bool VellicorGame::draws_in_bands() const {
 
 void VellicorGame::draw_actors_in_bands(Shake shake, const KeptBackground* restore) {
   BandedDrawing& banded = bands();
-  // Where the work is: per row, the pixels each bullet's square covers there; and which rows
-  // each reaches, for each band's list. Weighed on the bands' threads too.
-  const std::size_t enemy = enemy_projectiles.size();
-  const std::size_t own = player_projectiles.size();
-  banded.weigh(band_reach_, screen.height(), enemy + own + particles.size(),
-               [&](std::size_t i) -> std::pair<double, int> {
-                 if (i < enemy) {
-                   const Projectile& p = enemy_projectiles[i];
-                   return {p.y + shake.y, p.draw_reach()};
-                 }
-                 if (i < enemy + own) {
-                   const Projectile& p = player_projectiles[i - enemy];
-                   return {p.y + shake.y, p.draw_reach()};
-                 }
-                 const Particle& p = particles[i - enemy - own];
-                 return {p.y + shake.y, std::max(p.radius, 0) + 1};
-               });
+  banded.weighed();
   if (restore != nullptr) band_reach_.add_work(restore_work_);
   if (band_picked_.size() < 2 * std::size_t(banded.threads())) {
     band_picked_.resize(2 * std::size_t(banded.threads()));

@@ -200,9 +200,9 @@ class VellicorGame : public World {
                          std::size_t count) const;
   // Whether this frame's actors are drawn in bands (draw_threads).
   bool draws_in_bands() const;
-  // draw_actor_layers in bands on draw_threads.threads cores, weighed first; with `restore`,
-  // begun by begin_banded (its work in restore_work_), each band first puts the kept picture
-  // back on its rows.
+  // draw_actor_layers in bands on draw_threads.threads cores, once the weighing draw() started
+  // is done; with `restore`, begun by begin_banded (its work in restore_work_), each band first
+  // puts the kept picture back on its rows.
   void draw_actors_in_bands(Shake shake, const KeptBackground* restore);
   BandedDrawing& bands();  // started on first use, again when draw_threads changes
 

@@ -115,15 +115,25 @@ TEST(RowReach, CutsCountTheActorsOfEachBand) {
   EXPECT_EQ(by_work, (std::vector<int>{0, 14, 64}));
 }
 
+// Whole jobs, jobs the caller posts and joins after work of its own, and jobs followed by
+// another at once (the workers waiting awake): every part once, all done on return.
 TEST(DrawPool, RunsEveryPartOnceAndWaitsForThem) {
   DrawPool pool(4);
   for (int parts : {1, 2, 4, 9}) {
     std::vector<std::atomic<int>> runs(4);
-    for (int round = 0; round < 50; ++round) {
-      pool.run(parts, [&](int part) { runs[part].fetch_add(1); });
-    }
-    for (int part = 0; part < 4; ++part) {
-      EXPECT_EQ(runs[part].load(), part < std::min(parts, 4) ? 50 : 0) << parts << " parts";
+    for (int round = 0; round < 60; ++round) {
+      auto job = [&](int part) { runs[part].fetch_add(1); };
+      if (round % 3 == 0) {
+        pool.run(parts, job);
+      } else {
+        pool.post(parts, job, round % 3 == 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(round % 2 * 100));
+        pool.join();
+      }
+      for (int part = 0; part < 4; ++part) {
+        ASSERT_EQ(runs[part].load(), part < std::min(parts, 4) ? round + 1 : 0)
+            << parts << " parts, round " << round;
+      }
     }
   }
 }
