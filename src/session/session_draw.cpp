@@ -78,9 +78,10 @@ void VellicorGame::draw() {
 }
 
 VellicorGame::DrawThreads VellicorGame::default_draw_threads() {
-  // Four bands reach most of what more would: past them the copy-back and the HUD, drawn on
-  // one core, are most of the frame. Below the threshold, waking the threads costs more than
-  // the bands save (bench/bands_bench.cpp).
+  // Four threads reach most of what more would: past them the HUD and its slots, drawn on one
+  // core, are much of the frame. Below the threshold a frame is short on one core (the designed
+  // game's all are), and bands would keep three more cores busy to save little of it
+  // (bench/bands_bench.cpp).
   return {std::clamp(usable_cores(), 1, 4), 1500};
 }
 
