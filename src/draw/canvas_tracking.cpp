@@ -167,40 +167,63 @@ void Canvas::begin_band(Canvas& whole, int y0, int y1) {
 
 void Canvas::end_bands(Canvas* const* bands, int n) {
   auto mine = [&](const Canvas* b) {
-    return b != nullptr && b->data_ == data_ && b->width_ == width_ && b->height_ == height_ &&
-           b->damage_.size() == damage_.size() && b->underlaid_.size() == underlaid_.size() &&
-           b->changes_.size() == changes_.size();
+    return b != nullptr && b != this && b->data_ == data_ && b->width_ == width_ &&
+           b->height_ == height_ && b->damage_.size() == damage_.size() &&
+           b->underlaid_.size() == underlaid_.size() && b->changes_.size() == changes_.size();
   };
+  // Which are bands of this canvas (the first 64 remembered, the rest asked again).
+  std::uint64_t valid = 0;
   for (int b = 0; b < n; ++b) {
-    if (mine(bands[b])) revision_ += bands[b]->revision_;
+    if (!mine(bands[b])) continue;
+    if (b < 64) valid |= std::uint64_t{1} << b;
+    revision_ += bands[b]->revision_;
   }
+  auto ok = [&](int b) { return b < 64 ? (valid >> b & 1) != 0 : mine(bands[b]); };
   const int cols = damage_cols();
+  const bool marks = recording_ && !damage_.empty();
+  const bool changes = tracking_ && !changes_.empty();
   int first = 0;  // the first band that may meet the tile row
   for (int ty = 0; ty < damage_rows(); ++ty) {
     const int r0 = ty * DAMAGE_TILE;
     const int r1 = std::min(r0 + DAMAGE_TILE, height_);
-    while (first < n && (!mine(bands[first]) || bands[first]->band_y1_ <= r0)) ++first;
-    int end = first;  // bands first .. end - 1 meet it
-    while (end < n && (!mine(bands[end]) || bands[end]->band_y0_ < r1)) ++end;
-    while (end > first && !mine(bands[end - 1])) --end;
-    if (end == first) continue;
+    while (first < n && (!ok(first) || bands[first]->band_y1_ <= r0)) ++first;
+    int parts = 0;  // the bands first .. end - 1 that meet it
+    int end = first;
+    for (; end < n && (!ok(end) || bands[end]->band_y0_ < r1); ++end) parts += ok(end);
+    if (parts == 0) continue;
     const std::size_t row = std::size_t(ty) * cols;
+    if (parts == 1) {
+      // One band's tile row: its grids' row as it is.
+      const Canvas& band = *bands[first];
+      auto take = [&](std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& from) {
+        std::copy(from.begin() + std::ptrdiff_t(row), from.begin() + std::ptrdiff_t(row + cols),
+                  to.begin() + std::ptrdiff_t(row));
+      };
+      if (marks) {
+        take(damage_, band.damage_);
+        take(underlaid_, band.underlaid_);
+      }
+      if (changes) take(changes_, band.changes_);
+      continue;
+    }
     for (int tx = 0; tx < cols; ++tx) {
       const std::size_t i = row + std::size_t(tx);
       std::uint8_t damaged = 0, underlaid = 0, changed = 0;
       for (int b = first; b < end; ++b) {
-        if (!mine(bands[b])) continue;
-        damaged |= bands[b]->damage_.empty() ? 0 : bands[b]->damage_[i];
-        underlaid |= bands[b]->underlaid_.empty() ? 0 : bands[b]->underlaid_[i];
-        changed |= bands[b]->changes_.empty() ? 0 : bands[b]->changes_[i];
+        if (!ok(b)) continue;
+        if (marks) {
+          damaged |= bands[b]->damage_[i];
+          underlaid |= bands[b]->underlaid_[i];
+        }
+        if (changes) changed |= bands[b]->changes_[i];
       }
-      if (recording_ && !damage_.empty()) {
+      if (marks) {
         // A tile cut by bands' edges, first written by some of them: the underlay goes on the
         // others' rows too.
-        if (end - first > 1 && damaged != 0 && damage_[i] == 0 && underlay_count_ > 0) {
+        if (damaged != 0 && damage_[i] == 0 && underlay_count_ > 0) {
           for (int b = first; b < end; ++b) {
             const Canvas& band = *bands[b];
-            if (mine(&band) && band.damage_[i] == 0 &&
+            if (ok(b) && band.damage_[i] == 0 &&
                 copy_underlays(tx, ty, band.band_y0_, band.band_y1_)) {
               underlaid = 1;
               ++revision_;
@@ -210,7 +233,7 @@ void Canvas::end_bands(Canvas* const* bands, int n) {
         damage_[i] = damaged;
         underlaid_[i] = underlaid;
       }
-      if (tracking_ && !changes_.empty()) changes_[i] = changed;
+      if (changes) changes_[i] = changed;
     }
   }
   for (int b = 0; b < n; ++b) {

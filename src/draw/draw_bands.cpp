@@ -170,8 +170,8 @@ void cut_bands(int rows, const std::vector<double>& share, Cost&& cost, std::vec
   // With nothing weighed, every row weighs the same: even bands.
   const bool even = !(cost(0, rows) > 0);
   auto work = [&](int first, int end) { return even ? double(end - first) : cost(first, end); };
-  // The bound is bisected down to rounding: a band that fits it exactly fits.
-  constexpr double SLACK = 1 + 1e-9;
+  // The bound is bisected to a millionth: a band that fits it that closely fits.
+  constexpr double SLACK = 1 + 1e-6;
   auto pack = [&](double bound, std::vector<int>* cuts) {
     bound *= SLACK;
     int first = 0;
@@ -197,7 +197,7 @@ void cut_bands(int rows, const std::vector<double>& share, Cost&& cost, std::vec
   double lo = 0;
   double hi = 0;  // a bound any cut keeps
   for (int b = 0; b < bands; ++b) hi = std::max(hi, work(0, rows) / s(b));
-  while (hi - lo > hi * 1e-9) {
+  while (hi - lo > hi * 1e-6) {
     const double mid = lo + (hi - lo) / 2;
     if (mid <= lo || mid >= hi) break;
     (pack(mid, nullptr) ? hi : lo) = mid;
@@ -225,23 +225,29 @@ void balance_bands(const std::vector<double>& weight, int bands, std::vector<int
 
 void RowReach::start(int height, std::size_t count, int parts) {
   height_ = std::max(0, height);
-  reach_.assign(count, Rows{1, 0});
+  reach_.resize(count);  // each entry written by place()
   tallies_.resize(std::size_t(std::max(1, parts)));
+  other_.assign(std::size_t(height_), 0.0);
+  summed_ = false;
+  // One part's tally is cleared here; with more, each part clears its own (start_part()), so
+  // that several threads share the work.
+  if (parts <= 1) start_part(0);
+}
+
+void RowReach::start_part(int part) {
+  if (part < 0 || std::size_t(part) >= tallies_.size()) return;
   // Each tally's grids padded at their ends, so that no two threads' share a cache line.
   constexpr std::size_t PAD = 16;
   const std::size_t rows = std::size_t(height_);
-  for (Tally& t : tallies_) {
-    t.steps.assign(rows + 1 + PAD, 0.0);
-    t.first.assign(rows + PAD, 0);
-    t.last.assign(rows + PAD, 0);
-  }
-  other_.assign(rows, 0.0);
-  summed_ = false;
+  Tally& t = tallies_[std::size_t(part)];
+  t.steps.assign(rows + 1 + PAD, 0.0);
+  t.first.assign(rows + PAD, 0);
+  t.last.assign(rows + PAD, 0);
 }
 
 void RowReach::add(double y, int reach) {
   summed_ = false;
-  reach_.push_back(Rows{1, 0});
+  reach_.emplace_back();
   place(0, reach_.size() - 1, y, reach);
 }
 
@@ -251,6 +257,7 @@ void RowReach::place(int part, std::size_t i, double y, int reach) {
     return;
   }
   Tally& t = tallies_[std::size_t(part)];
+  reach_[i] = {1, 0};  // none, unless found below
   if (!(y > -1e6 && y < 1e6)) {
     // Not finite (or far beyond any canvas): every band draws it; it weighs nothing.
     reach_[i] = {0, height_ - 1};
@@ -425,6 +432,7 @@ void BandedDrawing::WeighPart::operator()(int part) const {
   // On the workers, part 0 (the caller's, which has other work meanwhile) left empty.
   const std::size_t parts = std::size_t(std::max(1, self->threads() - 1));
   const std::size_t p = self->threads() > 1 ? std::size_t(part) - 1 : 0;
+  w.reach->start_part(part);
   if (self->threads() > 1 && part == 0) return;
   w.weigh(w.place, *w.reach, part, w.count * p / parts, w.count * (p + 1) / parts);
 }

@@ -121,8 +121,10 @@ class RowReach {
   // it covers as many columns, which is the work it adds to those rows. A y that is not finite
   // reaches every row (its drawing clips itself) and weighs nothing.
   void add(double y, int reach);
-  // Actor i (< count) as add() would take it, by the thread doing `part` (< parts): each i
-  // once, each part on one thread at a time; nothing else is read or changed meanwhile.
+  // Actor i (< count) as add() would take it, by the thread doing `part` (< parts), once that
+  // part has started (start_part): each i once, each part on one thread at a time; nothing else
+  // is read or changed meanwhile.
+  void start_part(int part);
   void place(int part, std::size_t i, double y, int reach);
   // Other work on the rows, one number per row (extra entries are ignored), done in each band
   // before its actors.
