@@ -349,11 +349,11 @@ int main(int argc, char** argv) {
     std::printf("load %s before, %s after; %u cores; %d threads\n", load_before.c_str(),
                 load_after.c_str(), cores, threads);
     for (const BandsResult& r : actors) {
-      std::printf("%6d bullets: actors one core %.3f ms, %d bands %.3f ms (%.2f x)\n", r.bullets,
+      std::printf("%6d bullets: actors one core %.3f ms, %d threads %.3f ms (%.2f x)\n", r.bullets,
                   r.one_core_ms, threads, r.banded_ms, r.banded_ms / r.one_core_ms);
     }
     for (const BandsResult& r : bands) {
-      std::printf("%6d bullets: draw one core %.3f ms, %d bands %.3f ms (%.2f x)\n", r.bullets,
+      std::printf("%6d bullets: draw one core %.3f ms, %d threads %.3f ms (%.2f x)\n", r.bullets,
                   r.one_core_ms, threads, r.banded_ms, r.banded_ms / r.one_core_ms);
     }
     for (const GlowResult& r : glows) {
@@ -373,8 +373,8 @@ int main(int argc, char** argv) {
       "cores, load average (1 / 5 / 15 min) %s before and %s after; bands gain only as far as "
       "that many cores are idle.\n\n",
       threads, cores, load_before.c_str(), load_after.c_str());
-  Table a({"enemy bullets", "one core", format("%d bands", threads), "x one core",
-           "per 1,000 (bands)", "goal", "verdict"});
+  Table a({"enemy bullets", "one core", format("%d threads", threads), "x one core",
+           "per 1,000 (threads)", "goal", "verdict"});
   for (const BandsResult& r : actors) {
     std::string goal, met;
     if (r.bullets == 5000) {
@@ -391,14 +391,14 @@ int main(int argc, char** argv) {
   std::printf(
       "The whole of the session's `draw()` in the bullet stress (each band puts the kept "
       "background back on its own rows before its actors; the HUD stays on one core), each "
-      "frame drawn on one core and in %d "
-      "bands (taking turns by blocks of 10 frames, the first 2 of each untimed); medians. "
+      "frame drawn on one core and on %d "
+      "threads (taking turns by blocks of 10 frames, the first 2 of each untimed); medians. "
       "Denominator: the same frames' one-core "
       "draw. Machine: %u cores, load average (1 / 5 / 15 min) %s before and %s after; bands "
       "gain only as far as that many cores are idle.\n\n",
       threads, cores, load_before.c_str(), load_after.c_str());
   const int threshold = VellicorGame::default_draw_threads().min_actors;
-  Table t({"enemy bullets", "one core", format("%d bands", threads), "x one core", "the game"});
+  Table t({"enemy bullets", "one core", format("%d threads", threads), "x one core", "the game"});
   for (const BandsResult& r : bands) {
     t.row({thousands(r.bullets), ms(r.one_core_ms), ms(r.banded_ms),
            times(r.banded_ms / r.one_core_ms), r.bullets >= threshold ? "bands" : "one core"});
