@@ -290,10 +290,22 @@ e2e_wait_client_geometry() {
 }
 
 # e2e_key KEYSYM...: presses and releases each key in turn, sent to the game's window.
+# A key that ends the game (Q on story select) may close the window between its press and its
+# release, on a loaded machine: the release then finds no window (BadWindow). That is the key
+# having worked, and only allowed for the last key of the call; the exit is checked after it.
 e2e_key() {
-  local key
+  local key err="$E2E_TMP/xdotool.err"
+  local n=$#
   for key in "$@"; do
-    xdotool key --window "$E2E_WID" "$key" || e2e_fail "xdotool could not send $key"
+    n=$((n - 1))
+    if ! xdotool key --window "$E2E_WID" "$key" 2>"$err"; then
+      if ((n == 0)) && grep -q BadWindow "$err"; then
+        e2e_log "the window closed while $key was held (the key ended the game)"
+      else
+        cat "$err" >&2
+        e2e_fail "xdotool could not send $key"
+      fi
+    fi
     sleep 0.05  # a few frames apart, so each is its own key-down in its own frame
   done
 }

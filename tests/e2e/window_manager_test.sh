@@ -69,6 +69,10 @@ frame_fits 1280 720
 start=$(e2e_client_geometry)
 round_trips "quick round trips" "$start" 3
 xdotool windowmove "$E2E_WID" 30 0
+# The manager moves it when it gets to it (a loaded machine may take a while), then it stays.
+moved_away() { moved=$(e2e_client_geometry); [[ "$moved" != "$start" ]]; }
+e2e_eventually moved_away
+e2e_settle 0.2
 moved=$(e2e_client_geometry)
 e2e_expect_ne "$start" "$moved" "the window dragged"
 e2e_key F11
