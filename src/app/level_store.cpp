@@ -87,13 +87,8 @@ void write_levels(const std::filesystem::path& path, LevelStore::State& state,
                   Durability durability) {
   try {
     keep_bests_on_disk(path, state.bests);
-    const std::string text = level_store_text(state.chosen, state.bests);
-    int no_temp = 0;
-    if (write_file_atomically(path, text, durability, &no_temp)) return;
-    if (no_temp == ENOENT && make_directories(path.parent_path())) {
-      write_file_atomically(path, text, durability, &no_temp);
-    }
-    // Otherwise the old file stays whole; the game plays on without the choice remembered.
+    // Where it fails the old file stays whole; the game plays on without the choice remembered.
+    write_beside_profile(path, path, level_store_text(state.chosen, state.bests), durability);
   } catch (...) {
     // Out of memory while building the text: nothing was written.
   }

@@ -44,16 +44,6 @@ void say(const std::string& line) {
   std::fprintf(stderr, "vellicor: %s\n", line.c_str());
 }
 
-// A symbolic link to a regular file (the file kept elsewhere) is followed, as the profile's is;
-// anything else at its end is no one's file and the link itself is replaced.
-std::filesystem::path write_target(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_symlink(path, ec)) return path;
-  const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
-  if (!ec && std::filesystem::is_regular_file(resolved, ec)) return resolved;
-  return path;
-}
-
 }  // namespace
 
 struct PracticeStore::Disk {
@@ -186,12 +176,7 @@ bool PracticeStore::Disk::write(PracticeRecord& record, Durability durability) {
       keep_aside = false;  // once: what is there from now on is this store's own save
     }
     if (found == Found::record) keep_higher(record, on_disk);
-    const std::string text = practice_text(record);
-    int no_temp = 0;
-    if (write_file_atomically(target, text, durability, &no_temp)) return true;
-    // The data folder of an installed game does not exist before its first save.
-    if (no_temp == ENOENT && target == path && make_directories(path.parent_path()))
-      return write_file_atomically(target, text, durability);
+    return write_beside_profile(target, path, practice_text(record), durability);
   } catch (...) {
     // Out of memory while building the text: nothing was written.
   }

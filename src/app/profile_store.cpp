@@ -138,10 +138,9 @@ std::vector<KeyCode> default_codes(const std::string& action) {
   return codes;
 }
 
-// Where a save writes: the file that a chain of symbolic links ends at, when that is a regular
-// file or does not exist yet. Otherwise (a link to a device, a FIFO or a directory, a loop) the
-// path itself, which the save then replaces like any damaged profile: following a link to
-// /dev/zero would rename a file over the device.
+}  // namespace
+
+// Following a link to /dev/zero would rename a file over the device: such a link is replaced.
 std::filesystem::path write_target(const std::filesystem::path& path) {
   std::filesystem::path at = path;
   for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit on links in a chain
@@ -157,7 +156,13 @@ std::filesystem::path write_target(const std::filesystem::path& path) {
   return path;
 }
 
-}  // namespace
+bool write_beside_profile(const std::filesystem::path& target, const std::filesystem::path& path,
+                          std::string_view bytes, Durability durability) {
+  int no_temp = 0;
+  if (write_file_atomically(target, bytes, durability, &no_temp)) return true;
+  return no_temp == ENOENT && target == path && make_directories(path.parent_path()) &&
+         write_file_atomically(target, bytes, durability);
+}
 
 struct ProfileStore::Disk {
   explicit Disk(ProfileFiles files_) : files(std::move(files_)) {}

@@ -134,6 +134,16 @@ class ProfileStore {
 bool read_profile_file(const std::filesystem::path& path, std::string& bytes,
                        ProfileRead* outcome = nullptr);
 
+// Where a save of `path` writes: the file that a chain of symbolic links ends at, when that is a
+// regular file or does not exist yet; otherwise (a link to a device, a FIFO or a directory, a
+// loop) the path itself, which the save then replaces. For every file kept beside the profile.
+std::filesystem::path write_target(const std::filesystem::path& path);
+// write_file_atomically of `bytes` to `target` (write_target(path)); where that is `path` itself
+// and its folder is missing (an installed game's data folder before its first save), the folder
+// is made (mode 0700) and the write tried once more. False when nothing was written.
+bool write_beside_profile(const std::filesystem::path& target, const std::filesystem::path& path,
+                          std::string_view bytes, Durability durability);
+
 // The record that a profile file's bytes give: the file merged over the defaults, or the
 // defaults alone when the bytes are not a profile (BOM, invalid UTF-8, not JSON, too deep, top
 // level not an object). `is_profile`, when given, says which.

@@ -57,22 +57,10 @@ namespace {
 // The whole save of `settings` to `path`; false when nothing was written.
 bool write_settings(const std::filesystem::path& path, const Settings& settings) {
   try {
-    const std::string text = settings_text(settings);
     // A symbolic link to a regular file (settings kept elsewhere) is followed, as the profile's
-    // is: the file it points to is rewritten and the link stays. Anything else at the end of a
-    // link (a device, a loop) is no one's settings: the link itself is replaced.
-    std::filesystem::path target = path;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-      const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
-      if (!ec && std::filesystem::is_regular_file(resolved, ec)) target = resolved;
-    }
-    int no_temp = 0;
-    if (write_file_atomically(target, text, Durability::Buffered, &no_temp)) return true;
-    // The data folder of an installed game does not exist before its first save.
-    if (no_temp == ENOENT && target == path && make_directories(path.parent_path())) {
-      return write_file_atomically(path, text, Durability::Buffered);
-    }
+    // is: the file it points to is rewritten and the link stays.
+    return write_beside_profile(write_target(path), path, settings_text(settings),
+                                Durability::Buffered);
   } catch (...) {
     // Out of memory while building the text: nothing was written.
   }
