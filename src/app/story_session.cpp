@@ -53,10 +53,7 @@ std::int64_t SessionGame::load_high_score() {
 
 void SessionGame::save_high_score() {
   if (practising()) {
-    if (practice == nullptr) return;
-    std::int64_t& best = practice->level(level).bests[*practice_wave];
-    best = std::max(best, high_score);
-    practice->save();
+    keep_practice_best(high_score, Durability::Buffered);
     return;
   }
   if (level != Level::normal) {
@@ -67,6 +64,14 @@ void SessionGame::save_high_score() {
   }
   store_profile_int(profile, "high_score", high_score);
   profile.save();
+}
+
+void SessionGame::keep_practice_best(std::int64_t value, Durability durability) {
+  // Practice keeps its own best of the wave, in practice.json alone.
+  if (practice == nullptr) return;
+  std::int64_t& best = practice->level(level).bests[*practice_wave];
+  best = std::max(best, value);
+  practice->save(durability);
 }
 
 void SessionGame::reset() {
@@ -171,11 +176,7 @@ void SessionGame::update() {
   finished = true;
   result = state;
   if (practising()) {
-    // Practice keeps its own best of the wave, in practice.json alone.
-    if (practice == nullptr) return;
-    std::int64_t& best = practice->level(level).bests[*practice_wave];
-    best = std::max(best, score);
-    practice->save(Durability::Synced);
+    keep_practice_best(score, Durability::Synced);
     return;
   }
   if (level != Level::normal) {

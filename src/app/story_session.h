@@ -69,6 +69,10 @@ class SessionGame : public VellicorGame {
   // what the results panel measures the run's score against (NEW BEST).
   std::int64_t best_before = 0;
   std::optional<GameState> result;  // victory or gameover once finished
+
+ private:
+  // Raises the practice's best of its level and wave to `value` and saves practice.json.
+  void keep_practice_best(std::int64_t value, Durability durability);
 };
 
 }  // namespace vellicor
