@@ -115,7 +115,7 @@ BandsResult time_actor_bands(int n, int threads, int frames, ProfileStore& profi
   c.track_changes();
   BandedDrawing banded(threads);
   RowReach reach;
-  std::vector<std::vector<std::uint32_t>> picked(2 * static_cast<std::size_t>(threads));
+  std::vector<std::vector<std::uint32_t>> picked(static_cast<std::size_t>(threads));
   const std::vector<Projectile>& bullets = stress.game.enemy_projectiles;
   std::vector<double> one, in_bands;
   for (int f = 0; f < 2 * frames; ++f) {
@@ -365,8 +365,8 @@ int main(int argc, char** argv) {
 
   std::printf(
       "The actor drawing as the session does it, alone: the bullets of a stress frame on the "
-      "screen with every tracker on, on one core and in %d threads (two bands each, no two "
-      "touching bands drawn at once; the bullets weighed on the workers while the frame puts its "
+      "screen with every tracker on, on one core and in %d threads (a band each; the bullets "
+      "weighed on the workers while the frame puts its "
       "backdrop back, what the frame waits for of it counted in; taking turns by "
       "blocks of 10 frames, the first 2 of each untimed); medians. Denominator: the same frames on "
       "one core. Machine: %u "

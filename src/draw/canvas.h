@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/page_aligned.h"
 #include "core/types.h"
 
 namespace vellicor {
@@ -267,8 +268,8 @@ class Canvas {
 
   int width_;
   int height_;
-  std::vector<std::uint32_t> own_;  // the canvas's own pixels
-  std::uint32_t* data_;             // where drawing goes: own_, or external memory (redirect)
+  std::vector<std::uint32_t, PageAligned<std::uint32_t>> own_;  // the canvas's own pixels
+  std::uint32_t* data_;  // where drawing goes: own_, or external memory (redirect)
   // Scratch space reused by the polygon filler so drawing allocates nothing per frame.
   std::vector<double> edge_x_;
   std::vector<PointF> scratch_pts_;

@@ -92,6 +92,11 @@ struct PlacedDisc {
     x0 = int(std::clamp(cx - s, xl, xr + 1));
     x1 = int(std::clamp(cx + s, xl - 1, xr));
   }
+  // Whether every tile `o` marks is one this disc marks: the same centre and no larger radius,
+  // so on every row o's columns lie within this one's (a bullet's body and core in its glow).
+  bool marks_over(const PlacedDisc& o) const {
+    return on && o.on && o.cx == cx && o.cy == cy && o.r <= r;
+  }
   // Within the columns xl .. xr whole, and its half-widths in the table.
   bool within(i64 xl, i64 xr) const {
     return on && r <= DiscRows::TABLE_RADIUS && cx - r >= xl && cx + r <= xr;
@@ -363,10 +368,14 @@ void Canvas::paint_discs(const Disc* glow, const Disc* body, bool written, const
   if (!g.on && !body_writes && !k.on) return;
   // Every tile a disc writes is marked (and underlaid) before any pixel is written.
   ++revision_;
+  // A disc within one marked already adds no mark: a third of a bullet's time went on marking
+  // its body and core inside the glow's tiles again.
   if (recording_ || tracking_) {
     if (g.on) mark_disc(int(g.cx), int(g.cy), g.r);
-    if (body_writes) mark_disc(int(b.cx), int(b.cy), b.r);
-    if (k.on) mark_disc(int(k.cx), int(k.cy), k.r);
+    if (body_writes && !g.marks_over(b)) mark_disc(int(b.cx), int(b.cy), b.r);
+    if (k.on && !g.marks_over(k) && !(body_writes && b.marks_over(k))) {
+      mark_disc(int(k.cx), int(k.cy), k.r);
+    }
   }
   // The rows of the discs that write; a hole's own rows need nothing.
   i64 y0 = clip_y1_ + 1, y1 = clip_y0_ - 1;

@@ -358,9 +358,9 @@ int usable_cores() {
 
 BandedDrawing::BandedDrawing(int threads) : asked_(threads), pool_(threads) {
   const std::size_t n = static_cast<std::size_t>(pool_.threads());
-  bands_.resize(2 * n);
+  bands_.resize(n);
   for (Band& b : bands_) canvases_.push_back(&b.canvas);
-  slots_.resize(2 * n);
+  slots_.resize(n);
   speed_.assign(n, 1.0);
 }
 
@@ -371,60 +371,39 @@ constexpr int DRAWN = 2;
 }  // namespace
 
 int BandedDrawing::cut(const RowReach& reach) {
-  shares_.resize(2 * speed_.size());
-  for (std::size_t t = 0; t < speed_.size(); ++t) shares_[2 * t] = shares_[2 * t + 1] = speed_[t];
-  reach.cut(shares_, starts_);
+  reach.cut(speed_, starts_);
   const int bands = static_cast<int>(starts_.size()) - 1;
   for (int b = 0; b < bands; ++b) {
     slots_[std::size_t(b)] = {WAITING, -1, 0.0,
                               reach.work(starts_[std::size_t(b)], starts_[std::size_t(b) + 1])};
   }
-  waiting_ = bands;
-  finished_.store(0, std::memory_order_relaxed);
   return bands;
 }
 
 int BandedDrawing::pick(int thread) {
   const int bands = static_cast<int>(starts_.size()) - 1;
-  for (;;) {
-    const int finished = finished_.load(std::memory_order_acquire);
-    {
-      std::lock_guard<std::mutex> lock(picking_);
-      if (waiting_ == 0) return -1;
-      auto free = [&](int b) {
-        return b >= 0 && b < bands && slots_[std::size_t(b)].state == WAITING &&
-               (b == 0 || slots_[std::size_t(b) - 1].state != DRAWING) &&
-               (b + 1 == bands || slots_[std::size_t(b) + 1].state != DRAWING);
-      };
-      // Its own two first; else the free band with the most work.
-      int pick = free(2 * thread) ? 2 * thread : free(2 * thread + 1) ? 2 * thread + 1 : -1;
-      for (int b = 0; pick < 0 && b < bands; ++b) {
-        if (free(b) && (pick < 0 || slots_[std::size_t(b)].work > slots_[std::size_t(pick)].work)) {
-          pick = b;
-        }
-      }
-      if (pick >= 0) {
-        slots_[std::size_t(pick)].state = DRAWING;
-        --waiting_;
-        return pick;
-      }
+  std::lock_guard<std::mutex> lock(picking_);
+  auto waiting = [&](int b) {
+    return b >= 0 && b < bands && slots_[std::size_t(b)].state == WAITING;
+  };
+  // Its own band first; else the waiting band with the most work.
+  int pick = waiting(thread) ? thread : -1;
+  for (int b = 0; pick < 0 && b < bands; ++b) {
+    if (waiting(b) && (pick < 0 || slots_[std::size_t(b)].work > slots_[std::size_t(pick)].work)) {
+      pick = b;
     }
-    // Every band left touches one being drawn: wait for a band to be done.
-    for (int spins = 0; finished_.load(std::memory_order_acquire) == finished; ++spins)
-      pause(spins);
   }
+  if (pick >= 0) slots_[std::size_t(pick)].state = DRAWING;
+  return pick;
 }
 
 void BandedDrawing::done(int b, int thread, Clock::time_point start) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  {
-    std::lock_guard<std::mutex> lock(picking_);
-    Slot& s = slots_[std::size_t(b)];
-    s.state = DRAWN;
-    s.thread = thread;
-    s.seconds = seconds;
-  }
-  finished_.fetch_add(1, std::memory_order_release);
+  std::lock_guard<std::mutex> lock(picking_);
+  Slot& s = slots_[std::size_t(b)];
+  s.state = DRAWN;
+  s.thread = thread;
+  s.seconds = seconds;
 }
 
 void BandedDrawing::WeighPart::operator()(int part) const {

@@ -197,14 +197,17 @@ class BandedDrawing {
   void weighed() { pool_.join(); }
 
   // Calls draw_band(band, b) for each band b of `whole` (a band canvas clips to its rows), the
-  // bands cut by `reach`'s work (RowReach::cut), two for each thread. Never are two bands that
-  // touch drawn at once, for a core writing next to the rows another writes is much slowed
-  // (each takes the other's cache lines from it: on the bullet stress, a third of such a band's
-  // time): thread t starts with band 2t, the even bands drawn together, then each thread takes
-  // its odd band when its neighbours are done, or any band free to draw that another thread has
-  // not started (one the system is slow to schedule). Returns when every band is drawn and its
-  // marks are back in whole. Nothing else may touch whole meanwhile, and draw_band may read
-  // what it likes but write nothing but the band it is given (and what is its own by b).
+  // bands cut by `reach`'s work (RowReach::cut), one for each thread: thread t draws band t,
+  // then any band another thread has not started (one the system is slow to schedule). Returns
+  // when every band is drawn and its marks are back in whole. Nothing else may touch whole
+  // meanwhile, and draw_band may read what it likes but write nothing but the band it is given
+  // (and what is its own by b).
+  //
+  // Bands that touch are drawn at once: a 1280-pixel row is a whole number of cache lines, so
+  // on memory that starts on a line (a Canvas's own, a window's shared memory) no two threads
+  // write one line. One band a thread cuts the picture in half as many places as two did (which
+  // had kept touching bands apart, when rows shared lines), and an actor across a cut is drawn
+  // in both bands.
   template <class DrawBand>
   void draw(Canvas& whole, const RowReach& reach, DrawBand&& draw_band) {
     const int bands = cut(reach);
@@ -242,8 +245,7 @@ class BandedDrawing {
   Canvas& band(int b) { return bands_[std::size_t(b)].canvas; }
   // Cuts the bands for this draw (by each thread's speed) and returns how many.
   int cut(const RowReach& reach);
-  // The next band for `thread` to draw, waiting while those left all touch one being drawn;
-  // -1 when none is left.
+  // The next band for `thread` to draw; -1 when none is left.
   int pick(int thread);
   void done(int b, int thread, Clock::time_point start);
   // Each thread's speed from how long its bands took for their work.
@@ -266,11 +268,8 @@ class BandedDrawing {
   std::vector<Band> bands_;
   std::vector<Canvas*> canvases_;  // bands_' canvases
   std::vector<int> starts_;
-  std::vector<double> shares_;
-  std::mutex picking_;  // guards slots_ and waiting_ during a draw
+  std::mutex picking_;  // guards slots_ during a draw
   std::vector<Slot> slots_;
-  int waiting_ = 0;               // bands not yet taken
-  std::atomic<int> finished_{0};  // bands drawn, to wait on without the lock
   // Per thread: its drawing speed relative to the others' (mean 1), from the last frames.
   std::vector<double> speed_;
   std::vector<double> work_, time_;  // scratch for learn()

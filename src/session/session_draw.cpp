@@ -127,8 +127,8 @@ void VellicorGame::draw_actors_in_bands(Shake shake, const KeptBackground* resto
   BandedDrawing& banded = bands();
   banded.weighed();
   if (restore != nullptr) band_reach_.add_work(restore_work_);
-  if (band_picked_.size() < 2 * std::size_t(banded.threads())) {
-    band_picked_.resize(2 * std::size_t(banded.threads()));
+  if (band_picked_.size() < std::size_t(banded.threads())) {
+    band_picked_.resize(std::size_t(banded.threads()));
   }
   banded.draw(screen, band_reach_, [&](Canvas& band, int b) {
     if (restore != nullptr) restore->restore(band);

@@ -172,12 +172,14 @@ std::vector<BulletCase> bullet_cases(std::uint32_t seed) {
     }
   }
   // Odd shapes: the core or the body larger than the glow, a body below radius 1, all three
-  // apart; at every few columns, some wholly inside.
+  // apart, a body or core as large as the glow but off its centre (reaching tiles the glow does
+  // not); at every few columns, some wholly inside.
   struct Odd {
     int glow, bx, by, body, kx, ky, core;
   };
   for (const Odd o : {Odd{3, 1, 1, 2, 0, 0, 5}, Odd{6, 0, 0, 8, 0, 0, 4}, Odd{5, 0, 0, 0, 0, 0, 1},
-                      Odd{10, 2, -2, 4, -2, 2, 2}, Odd{1, 0, 0, 1, 0, 0, 1}}) {
+                      Odd{10, 2, -2, 4, -2, 2, 2}, Odd{1, 0, 0, 1, 0, 0, 1},
+                      Odd{2, 2, 0, 2, 1, 0, 2}, Odd{3, -2, 2, 3, -1, 1, 2}}) {
     for (int x = -5; x < 136; x += 7) {
       const int y = 20 + x % 30;
       out.push_back({{x, y, o.glow, glow},
@@ -224,6 +226,11 @@ TEST(GlowingCircle, EndsAsGlowThenBodyThenCoreOnEveryPath) {
       Scene want(seed), got(seed);
       for (std::size_t i = 0; i < cases.size(); ++i) {
         const BulletCase& c = cases[i];
+        // Each case's marks alone: a tile marked by an earlier case would hide one left out.
+        for (Canvas* canvas : {&want.canvas, &got.canvas}) {
+          canvas->clear_changes();
+          canvas->start_damage();
+        }
         {
           ForcedPath forced(Path::scalar);
           set_clip(want.canvas, c.clip);

@@ -1,6 +1,7 @@
 // A canvas drawing into memory that is not its own (a window's framebuffer).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,29 @@ TEST(CanvasRedirect, CopiesOwnTheirPixelsAndMovesKeepDrawingWhereTheyDrew) {
   EXPECT_EQ(external[2 * 4 + 2], 0xFF28323Cu);  // (40, 50, 60) as the view left it
   EXPECT_EQ(move_assigned.get(2, 2), Rgba(8, 8, 8));
   EXPECT_EQ(move_assigned.get(1, 1), Rgba(7, 7, 7));
+}
+
+// A canvas's own pixels start on a cache line, a window-sized picture's on a page: then each
+// 1280-pixel row has its lines to itself, and two cores drawing neighbouring rows never share
+// one. Copies and moves keep it, whatever size they bring.
+TEST(CanvasMemory, OwnPixelsStartOnACacheLineAndLargePicturesOnAPage) {
+  auto offset = [](const Canvas& c, std::uintptr_t to) {
+    return reinterpret_cast<std::uintptr_t>(c.pixels()) % to;
+  };
+  struct Case {
+    int w, h;
+    std::uintptr_t alignment;
+  };
+  for (const Case& k :
+       {Case{1280, 720, 4096}, Case{640, 360, 4096}, Case{17, 17, 64}, Case{1, 1, 64}}) {
+    Canvas c(k.w, k.h);
+    EXPECT_EQ(offset(c, k.alignment), 0u) << k.w << " x " << k.h;
+    Canvas copy(c);
+    EXPECT_EQ(offset(copy, k.alignment), 0u) << "a copy of " << k.w << " x " << k.h;
+    Canvas assigned(3, 3);
+    assigned = c;
+    EXPECT_EQ(offset(assigned, k.alignment), 0u) << "assigned " << k.w << " x " << k.h;
+  }
 }
 
 }  // namespace

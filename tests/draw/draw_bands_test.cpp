@@ -262,29 +262,26 @@ TEST(BandedDrawing, BandsPutBackTheLastFramesTilesAsOneCanvasDoes) {
   }
 }
 
-// Every band drawn once, and never two that touch at the same time, however the threads come.
-TEST(BandedDrawing, NeverDrawsTwoTouchingBandsAtOnce) {
+// One band a thread, each drawn once, however late the threads come to them.
+TEST(BandedDrawing, DrawsEveryBandOnceHoweverTheThreadsCome) {
   BandedDrawing banded(4);
   Canvas c(64, 16 * 40);
   RowReach reach;
   reach.start(c.height());
   for (int y = 0; y < c.height(); y += 3) reach.add(y, 4);
-  std::vector<std::atomic<int>> drawing(8), drawn(8);
-  std::atomic<int> touching{0};
+  std::vector<std::atomic<int>> drawn(4);
   for (int round = 0; round < 30; ++round) {
     banded.draw(c, reach, [&](Canvas& band, int b) {
-      drawing[std::size_t(b)] = 1;
-      for (int n : {b - 1, b + 1}) {
-        if (n >= 0 && n < 8 && drawing[std::size_t(n)] != 0) ++touching;
-      }
       band.fill(Rgba(9, 9, 9));
-      std::this_thread::sleep_for(std::chrono::microseconds(200));  // long enough to overlap
-      drawing[std::size_t(b)] = 0;
+      // A different band late each round: its thread's neighbours may take another's.
+      if (b == round % 4) std::this_thread::sleep_for(std::chrono::microseconds(300));
       ++drawn[std::size_t(b)];
     });
+    ASSERT_EQ(banded.starts().size(), 5u);
+    EXPECT_EQ(banded.starts().front(), 0);
+    EXPECT_EQ(banded.starts().back(), c.height());
   }
-  EXPECT_EQ(touching.load(), 0);
-  for (int b = 0; b < 8; ++b) EXPECT_EQ(drawn[std::size_t(b)].load(), 30) << "band " << b;
+  for (int b = 0; b < 4; ++b) EXPECT_EQ(drawn[std::size_t(b)].load(), 30) << "band " << b;
 }
 
 TEST(BandedDrawing, BandsThatDrawNothingLeaveTheRevision) {
