@@ -148,8 +148,13 @@ void VellicorApp::show_help_on_first_start() {
   if (!settings.settings.help_seen) help_screen.open(Scene::title);
 }
 
+void VellicorApp::drop_session() {
+  if (session) spare_pictures_ = session->give_pictures();
+  session.reset();
+}
+
 void VellicorApp::leave_session() {
-  session.reset();  // dropped unsaved: the session writes the profile itself, when it must
+  drop_session();   // dropped unsaved: the session writes the profile itself, when it must
   recorder.drop();  // and a dropped run leaves no replay
   paused = false;
   scene = after_session();
@@ -188,7 +193,7 @@ bool VellicorApp::session_event(const InputEvent& event) {
     if (!quick_retry && finished_frames < RESULTS_WAIT) return false;
     const bool game_over = session->result == GameState::gameover;
     // Drop the old session before building the next: its sounds go before new ones are made.
-    session.reset();
+    drop_session();
     if (game_over) {
       begin_session();
     } else {
@@ -228,6 +233,8 @@ void VellicorApp::draw() {
 void VellicorApp::begin_session() {
   // Builds a fresh sound bank, so the six sounds are synthesised again on every road here.
   recorder.drop();  // a run of the session this replaces has ended or was left
+  // The session this replaces goes once the new one is made, as ever; its pictures first.
+  KeptBackground pictures = session ? session->give_pictures() : std::move(spare_pictures_);
   if (practice_start_) {
     session = std::make_unique<SessionGame>(screen, input, rng, profile, practice_start_->level,
                                             &levels, &practice, practice_start_->wave);
@@ -235,6 +242,7 @@ void VellicorApp::begin_session() {
     session = std::make_unique<SessionGame>(screen, input, rng, profile, levels.chosen, &levels,
                                             &practice);
   }
+  session->take_pictures(std::move(pictures));
   session->quick_retry = quick_retry;
   session->focus_marker = focus_marker;
   finished_frames = 0;

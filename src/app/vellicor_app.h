@@ -204,6 +204,11 @@ class VellicorApp {
     int wave;
   };
   std::optional<PracticeStart> practice_start_;
+  // The memory the next session's kept background draws in: made with the app, before the
+  // first frame, then each dropped session's (VellicorGame::give_pictures).
+  KeptBackground spare_pictures_ = VellicorGame::pictures_for(screen);
+  // Drops the session (if any), keeping its pictures' memory for the next.
+  void drop_session();
 };
 
 }  // namespace vellicor

@@ -50,12 +50,21 @@ Canvas& KeptBackground::picture_to_build(int width, int height) {
   return kept_;
 }
 
-void KeptBackground::build_in_place(const std::vector<Slot>& slots, const ComposeOverlay& compose) {
+void KeptBackground::reserve(int width, int height) {
+  picture_to_build(width, height);
+  size_plain();
+}
+
+void KeptBackground::size_plain() {
   for (std::size_t a = 0; a < areas_.size(); ++a) {
     const IRect r = areas_[a];
     if (plain_[a].width() != r.w || plain_[a].height() != r.h) plain_[a] = Canvas(r.w, r.h);
-    plain_[a].copy_from(kept_, r, 0, 0);
   }
+}
+
+void KeptBackground::build_in_place(const std::vector<Slot>& slots, const ComposeOverlay& compose) {
+  size_plain();
+  for (std::size_t a = 0; a < areas_.size(); ++a) plain_[a].copy_from(kept_, areas_[a], 0, 0);
   compose(kept_);
   slots_ = slots;
   changed_.clear();

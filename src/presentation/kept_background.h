@@ -43,6 +43,11 @@ class KeptBackground {
   const std::vector<IRect>& areas() const { return areas_; }
   bool built() const { return built_; }
   void forget() { built_ = false; }
+  // Makes the kept picture (width x height) and the areas' plain copies now, unbuilt, so that
+  // the build finds its memory made: the first write to fresh memory takes a page fault for
+  // every 4 KB (about 1,400 for a window and its two panels, which on a virtual machine were 5
+  // ms of a first frame). A picture of another size is made again at the build.
+  void reserve(int width, int height);
   // `background` is the plain background: kept (the areas' part as the underlays), with the
   // overlay composed over the kept copy.
   void build(const Canvas& background, const std::vector<Slot>& slots,
@@ -70,6 +75,8 @@ class KeptBackground {
   void finish(Canvas& screen);
 
  private:
+  // Each area's plain copy at its size.
+  void size_plain();
   // Recomposes `r` (within area a) of the kept picture.
   void recompose(std::size_t a, IRect r, const ComposeOverlay& compose);
   // The slots' part of begin(); whether the screen's recorded tiles are all that differ from

@@ -29,6 +29,25 @@ VellicorGame::VellicorGame(Canvas& screen_, InputSource& input_source_, Random& 
       frame(0),
       kept_background_({HUD_LEFT_PANEL, HUD_RIGHT_PANEL}) {}
 
+KeptBackground VellicorGame::pictures_for(const Canvas& screen) {
+  KeptBackground pictures({HUD_LEFT_PANEL, HUD_RIGHT_PANEL});
+  pictures.reserve(screen.width(), screen.height());
+  return pictures;
+}
+
+KeptBackground VellicorGame::give_pictures() {
+  KeptBackground given = std::move(kept_background_);
+  kept_background_ = KeptBackground(given.areas());
+  given.forget();
+  return given;
+}
+
+void VellicorGame::take_pictures(KeptBackground pictures) {
+  if (pictures.areas() != kept_background_.areas()) return;
+  kept_background_ = std::move(pictures);
+  kept_background_.forget();
+}
+
 void VellicorGame::initialise() {
   high_score = load_high_score();
   reset();

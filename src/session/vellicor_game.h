@@ -67,6 +67,15 @@ class VellicorGame : public World {
   VellicorGame(const VellicorGame&) = delete;
   VellicorGame& operator=(const VellicorGame&) = delete;
 
+  // The memory of the kept background (the window-sized picture under the HUD and the panels'
+  // plain copies), handed from one session to the next: written fresh, it takes a page fault
+  // for every 4 KB, about 1,400 in a new session's first frame. pictures_for(screen) makes a
+  // first one ahead, give_pictures() leaves this session an empty one, and take_pictures() uses
+  // the one given (one made for other areas is dropped). The picture drawn is the same.
+  static KeptBackground pictures_for(const Canvas& screen);
+  KeptBackground give_pictures();
+  void take_pictures(KeptBackground pictures);
+
   // --- hooks (the story session overrides them) ---------------------------------------------
   virtual std::int64_t load_high_score() { return 0; }
   virtual void save_high_score() {}

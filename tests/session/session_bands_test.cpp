@@ -1,6 +1,7 @@
 // The session's actors drawn in bands on several threads give every frame of a story, and of a
 // bullet stress, bit for bit as on one core: the pixels and the marks the window reads. Drawing
 // in bands reads the game and touches neither it nor the generator, so the two runs stay alike.
+// So does a session drawing in the pictures another handed it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -76,6 +77,27 @@ TEST(SessionBands, EveryFrameOfABulletStressAsOnOneCore) {
       r->frame();
     }
     expect_same_frame(one, bands, f);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// A session drawing in the memory of another's kept background (as the app hands it from one
+// run to the next) shows every frame as a fresh one does, and the session that gave it away
+// draws on as before, in fresh memory.
+TEST(SessionPictures, ASessionInAnothersPicturesDrawsAsAFreshOne) {
+  Pilot fresh(1), taker(1), giver(4), giver_twin(4);
+  for (int f = 0; f < 200; ++f) {
+    giver.frame();
+    giver_twin.frame();
+  }
+  taker.s.game->take_pictures(giver.s.game->give_pictures());
+  for (int f = 0; f < 240; ++f) {
+    fresh.frame();
+    taker.frame();
+    expect_same_frame(fresh, taker, f);
+    giver.frame();
+    giver_twin.frame();
+    expect_same_frame(giver_twin, giver, 200 + f);
     if (::testing::Test::HasFatalFailure()) return;
   }
 }
