@@ -384,8 +384,11 @@ int main(int argc, char** argv) {
       goal = "<= 16.7 ms";
       met = verdict(r.banded_ms <= 16.7);
     }
+    // The ratio under a goal to three places, so that the figure shows the verdict's side.
+    const double ratio = r.banded_ms / r.one_core_ms;
     a.row({thousands(r.bullets), ms(r.one_core_ms), ms(r.banded_ms),
-           times(r.banded_ms / r.one_core_ms), ms(r.banded_ms / (r.bullets / 1000.0)), goal, met});
+           r.bullets == 5000 ? format("%.3f x", ratio) : times(ratio),
+           ms(r.banded_ms / (r.bullets / 1000.0)), goal, met});
   }
   a.print();
   std::printf(
