@@ -377,7 +377,8 @@ int main(int argc, char** argv) {
            "per 1,000 (threads)", "goal", "verdict"});
   for (const BandsResult& r : actors) {
     std::string goal, met;
-    if (r.bullets == 5000) {
+    const bool ratio_goal = r.bullets == 5000;
+    if (ratio_goal) {
       goal = "<= 0.3 x";
       met = verdict(r.banded_ms <= 0.3 * r.one_core_ms);
     } else if (r.bullets == 20000) {
@@ -387,7 +388,7 @@ int main(int argc, char** argv) {
     // The ratio under a goal to three places, so that the figure shows the verdict's side.
     const double ratio = r.banded_ms / r.one_core_ms;
     a.row({thousands(r.bullets), ms(r.one_core_ms), ms(r.banded_ms),
-           r.bullets == 5000 ? format("%.3f x", ratio) : times(ratio),
+           ratio_goal ? format("%.3f x", ratio) : times(ratio),
            ms(r.banded_ms / (r.bullets / 1000.0)), goal, met});
   }
   a.print();

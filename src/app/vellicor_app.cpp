@@ -148,8 +148,12 @@ void VellicorApp::show_help_on_first_start() {
   if (!settings.settings.help_seen) help_screen.open(Scene::title);
 }
 
-void VellicorApp::drop_session() {
+void VellicorApp::keep_session_pictures() {
   if (session) spare_pictures_ = session->give_pictures();
+}
+
+void VellicorApp::drop_session() {
+  keep_session_pictures();
   session.reset();
 }
 
@@ -234,7 +238,7 @@ void VellicorApp::begin_session() {
   // Builds a fresh sound bank, so the six sounds are synthesised again on every road here.
   recorder.drop();  // a run of the session this replaces has ended or was left
   // The session this replaces goes once the new one is made, as ever; its pictures first.
-  KeptBackground pictures = session ? session->give_pictures() : std::move(spare_pictures_);
+  keep_session_pictures();
   if (practice_start_) {
     session = std::make_unique<SessionGame>(screen, input, rng, profile, practice_start_->level,
                                             &levels, &practice, practice_start_->wave);
@@ -242,7 +246,7 @@ void VellicorApp::begin_session() {
     session = std::make_unique<SessionGame>(screen, input, rng, profile, levels.chosen, &levels,
                                             &practice);
   }
-  session->take_pictures(std::move(pictures));
+  session->take_pictures(std::move(spare_pictures_));
   session->quick_retry = quick_retry;
   session->focus_marker = focus_marker;
   finished_frames = 0;

@@ -207,7 +207,8 @@ class VellicorApp {
   // The memory the next session's kept background draws in: made with the app, before the
   // first frame, then each dropped session's (VellicorGame::give_pictures).
   KeptBackground spare_pictures_ = VellicorGame::pictures_for(screen);
-  // Drops the session (if any), keeping its pictures' memory for the next.
+  // The session's pictures (if any) kept for the next; drop_session then drops it.
+  void keep_session_pictures();
   void drop_session();
 };
 

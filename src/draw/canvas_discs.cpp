@@ -368,8 +368,8 @@ void Canvas::paint_discs(const Disc* glow, const Disc* body, bool written, const
   if (!g.on && !body_writes && !k.on) return;
   // Every tile a disc writes is marked (and underlaid) before any pixel is written.
   ++revision_;
-  // A disc within one marked already adds no mark: a third of a bullet's time went on marking
-  // its body and core inside the glow's tiles again.
+  // A disc within one marked already adds no mark: marking a bullet's body and core again inside
+  // its glow's tiles cost about 8 % of drawing the bullet stress.
   if (recording_ || tracking_) {
     if (g.on) mark_disc(int(g.cx), int(g.cy), g.r);
     if (body_writes && !g.marks_over(b)) mark_disc(int(b.cx), int(b.cy), b.r);

@@ -223,11 +223,8 @@ class BandedDrawing {
     learn(bands);
   }
 
-  // The last draw's bands: the first row of each, and the end; the thread that drew band
-  // b and how long it took, in seconds.
+  // The last draw's bands: the first row of each, and the end.
   const std::vector<int>& starts() const { return starts_; }
-  int drawn_by(int b) const { return slots_[std::size_t(b)].thread; }
-  double seconds(int b) const { return slots_[std::size_t(b)].seconds; }
 
  private:
   using Clock = std::chrono::steady_clock;

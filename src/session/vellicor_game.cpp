@@ -16,6 +16,11 @@ void keep_if(std::vector<T>& list, Keep keep) {
              list.end());
 }
 
+// Where the session's overlay lies: the HUD's two side panels.
+std::vector<IRect> hud_areas() {
+  return {HUD_LEFT_PANEL, HUD_RIGHT_PANEL};
+}
+
 }  // namespace
 
 VellicorGame::VellicorGame(Canvas& screen_, InputSource& input_source_, Random& rng_)
@@ -27,10 +32,10 @@ VellicorGame::VellicorGame(Canvas& screen_, InputSource& input_source_, Random& 
       font_md(Font::load("consolas", 28, true)),
       font_lg(Font::load("yu gothic ui", 42, true)),
       frame(0),
-      kept_background_({HUD_LEFT_PANEL, HUD_RIGHT_PANEL}) {}
+      kept_background_(hud_areas()) {}
 
 KeptBackground VellicorGame::pictures_for(const Canvas& screen) {
-  KeptBackground pictures({HUD_LEFT_PANEL, HUD_RIGHT_PANEL});
+  KeptBackground pictures(hud_areas());
   pictures.reserve(screen.width(), screen.height());
   return pictures;
 }
@@ -38,7 +43,6 @@ KeptBackground VellicorGame::pictures_for(const Canvas& screen) {
 KeptBackground VellicorGame::give_pictures() {
   KeptBackground given = std::move(kept_background_);
   kept_background_ = KeptBackground(given.areas());
-  given.forget();
   return given;
 }
 
